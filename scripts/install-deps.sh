@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing the game need.
+# Does nothing when they are all present; otherwise updates the package lists once and
+# installs only what is missing (with sudo when not root).
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkgconf        # compiler and build
+  clang libclang-rt-14-dev             # libFuzzer targets over the file loaders
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+  fonts-ipafont-gothic                 # IPAPGothic: the proportional Japanese face
+  timgm6mb-soundfont                   # the General MIDI soundfont the music plays through
+  googletest libbenchmark-dev
+  xvfb xauth xdotool imagemagick       # tests and screenshots of the real window
+  locales                              # C.UTF-8 for the platform's message boxes
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

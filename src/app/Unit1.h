@@ -1,0 +1,47 @@
+// The window TForm1, its pages and buttons, and the flow between title page and game.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Toolkit.h"
+
+class TForm1 : public plat::Window {
+ public:
+  TForm1();
+
+  // Components, in their declared order.
+  plat::Panel* PageMain;
+  plat::PaintBox* PntMain;
+  plat::PaintBox* PntText;
+  plat::Button* BtnMain;
+  plat::Button* BtnDummy;
+  plat::PaintBox* PntPower;
+  plat::Panel* PageTitle;
+  plat::Button* BtnTitle;
+  plat::PaintBox* PntGuide0;
+  plat::PaintBox* PntGuide1;
+  plat::PaintBox* PntTitle;
+  plat::Button* BtnTitle2;
+
+  void FormCreate();
+  void FormDestroy();
+  void WndProc(plat::Message& m) override;
+  void BtnMainClick();
+  void BtnTitleClick();
+  void BtnTitle2Click();
+  void showFPS();
+};
+
+extern TForm1* Form1;
+extern std::vector<std::string> TitleLines;
+extern int32_t TitleBrightness;
+
+void Unit1Init();
+void PlacePage(plat::Panel* page, bool visible);
+void BackToTitle();
+void StopSounds();
+void TitleFadeTick();
+
+// The whole program: start, run and end. Returns the exit status.
+int RunProgram();

@@ -1,0 +1,60 @@
+// Controls of the headless back end, for tests and tools.
+//
+// Provides: a virtual millisecond clock that jumps to the next deadline or scripted input
+// whenever the program waits; input scripted at given times (clicks, keys, close);
+// message boxes recorded and answered at once; the presented frame kept as pixels; audio
+// calls recorded. Leaves out: any real device. Waiting with nothing scheduled and no
+// deadline would never end, so it closes the window instead (a test that forgets to
+// script its end still finishes).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backend/Backend.h"
+
+namespace headless {
+
+// Forgets all scripted input, records and the frame; the clock starts at startMs.
+void Reset(int64_t startMs = 1'000'000);
+int64_t Now();
+void SetNow(int64_t ms);
+void Advance(int64_t ms);
+
+void Schedule(int64_t atMs, const backend::InputEvent& event);
+void ClickAt(int64_t atMs, int x, int y);  // press and release at one point
+void KeyAt(int64_t atMs, int virtualKey);
+void CloseAt(int64_t atMs);
+
+struct BoxRecord {
+  std::string caption;  // Shift-JIS, as the game passed it
+  std::string text;
+  int64_t time = 0;
+};
+const std::vector<BoxRecord>& Boxes();
+// Called while a box is open, before it is answered: a test can look at the game then.
+void OnMessageBox(std::function<void(const BoxRecord&)> handler);
+
+// The last presented frame, rows top to bottom, blue green red.
+const std::vector<uint8_t>& FramePixels();
+int FrameWidth();
+int FrameHeight();
+int PresentCount();
+int WaitCount();  // how often the program waited for input or a deadline
+
+struct AudioCall {
+  std::string call;  // "WavePlay", "WaveStop", "MusicOpen", "MusicPlayFromStart", "MusicClose"
+  std::string path;
+  bool loop = false;
+  int64_t time = 0;
+};
+const std::vector<AudioCall>& AudioCalls();
+
+void SetScreenSize(int width, int height);
+bool WindowShown();
+int WindowLeft();
+int WindowTop();
+std::string WindowTitleUtf8();
+
+}  // namespace headless

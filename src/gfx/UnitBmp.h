@@ -1,0 +1,32 @@
+// Every bitmap of the game, built once at start-up, and the drawing of the game page:
+// the scene, the gauge labels, the gauge and the typed text box.
+#pragma once
+#include <cstdint>
+
+#include "gfx/MyCg.h"
+#include "platform/Bitmap.h"
+
+extern plat::Bitmap* BackBuffer;
+extern plat::Bitmap* SpriteImage[2];
+extern plat::Bitmap* SpriteMask[2];
+extern plat::Bitmap* NoiseStrip;
+extern plat::Bitmap* TextCanvas;
+extern plat::Bitmap* TextBackdrop;
+extern plat::Bitmap* GaugeCanvas;
+extern plat::Bitmap* GaugeEmpty;
+extern plat::Bitmap* GaugeFull;
+extern plat::Bitmap* GuideBuffer;
+extern plat::Bitmap* GuideImage0;
+extern plat::Bitmap* GuideImage1;
+extern int32_t ScrollX;
+
+void UnitBmpInit();
+void CreateImages();
+void BuildImages();
+void FreeImages();
+
+void ResetScroll();
+void DrawScene();
+void DrawGuides();
+void DrawGauge();
+void TextTick();

@@ -1,0 +1,34 @@
+// Errors raised by the game and the platform. Their text is Shift-JIS, like all game text,
+// because it is shown as it stands in a message box.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace plat {
+
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& sjisText) : std::runtime_error(sjisText) {}
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_ = what();
+};
+
+// An index or a count outside its bounds: "範囲チェックエラー".
+class RangeError : public Error {
+ public:
+  RangeError();
+};
+
+// A file that exists but could not be read or written: "I/O エラー (%d)".
+class IOError : public Error {
+ public:
+  explicit IOError(int code);
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+}  // namespace plat

@@ -56,6 +56,9 @@ class Canvas {
   // filled first and the glyphs are blended over it.
   void TextOut(int x, int y, const std::string& sjis);
   void FillRect(int x, int y, int w, int h, Colour c);
+  // Width and cell height in pixels of a text in the current font.
+  int TextWidth(const std::string& sjis) const;
+  int TextHeight() const;
 
   // Used by the toolkit for paint boxes: a rectangle of a bitmap, drawn only while
   // shown() holds; changed() is told after every drawing.

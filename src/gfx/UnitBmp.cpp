@@ -1,0 +1,289 @@
+#include "gfx/UnitBmp.h"
+
+#include <algorithm>
+
+#include "app/Unit1.h"
+#include "core/UnitCore.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "story/UnitStory.h"
+
+plat::Bitmap* BackBuffer = nullptr;
+plat::Bitmap* SpriteImage[2] = {nullptr, nullptr};
+plat::Bitmap* SpriteMask[2] = {nullptr, nullptr};
+plat::Bitmap* NoiseStrip = nullptr;
+plat::Bitmap* TextCanvas = nullptr;
+plat::Bitmap* TextBackdrop = nullptr;
+plat::Bitmap* GaugeCanvas = nullptr;
+plat::Bitmap* GaugeEmpty = nullptr;
+plat::Bitmap* GaugeFull = nullptr;
+plat::Bitmap* GuideBuffer = nullptr;
+plat::Bitmap* GuideImage0 = nullptr;
+plat::Bitmap* GuideImage1 = nullptr;
+int32_t ScrollX = 0;
+
+namespace {
+
+// Sizes of the window's paint areas and of the bitmaps composed for them.
+constexpr int SceneW = 316, SceneH = 236;
+constexpr int TextW = 300, TextH = 60, TextRowH = 15;
+constexpr int GaugeW = 48, GaugeH = 200;
+constexpr int GuideW = 64, GuideH = 18;
+constexpr int ScrollStep = 20;
+constexpr int ShakeRange = 5;  // the sprite shakes by 0..4 pixels each way
+constexpr uint8_t PageGrey = 68;
+
+APT BackBufferRows, SpriteImageRows[2], SpriteMaskRows[2], NoiseStripRows, TextCanvasRows,
+    TextBackdropRows, GaugeCanvasRows, GaugeEmptyRows, GaugeFullRows, GuideBufferRows,
+    GuideImage0Rows, GuideImage1Rows;
+
+// Every bitmap with its table, in the order of creation and release.
+struct Slot {
+  plat::Bitmap** bitmap;
+  APT* table;
+};
+const Slot AllImages[] = {
+    {&BackBuffer, &BackBufferRows},     {&SpriteImage[0], &SpriteImageRows[0]},
+    {&SpriteImage[1], &SpriteImageRows[1]}, {&SpriteMask[0], &SpriteMaskRows[0]},
+    {&SpriteMask[1], &SpriteMaskRows[1]}, {&NoiseStrip, &NoiseStripRows},
+    {&TextCanvas, &TextCanvasRows},     {&TextBackdrop, &TextBackdropRows},
+    {&GaugeCanvas, &GaugeCanvasRows},   {&GaugeEmpty, &GaugeEmptyRows},
+    {&GaugeFull, &GaugeFullRows},       {&GuideBuffer, &GuideBufferRows},
+    {&GuideImage0, &GuideImage0Rows},   {&GuideImage1, &GuideImage1Rows},
+};
+
+void SetPixel(uint8_t* row, int x, uint8_t b, uint8_t g, uint8_t r) {
+  uint8_t* p = row + 3 * static_cast<size_t>(x);
+  p[0] = b;
+  p[1] = g;
+  p[2] = r;
+}
+
+// Turns the key colour of a sprite black and builds its mask: white where the sprite is
+// transparent, black where it is opaque. Drawing the mask with AND and then the sprite
+// with OR puts the figure over any background. Each sprite is keyed over its own size, so
+// sprites of different sizes never read or write past their rows.
+void KeySprite(plat::Bitmap& sprite, APT& spriteRows, APT& maskRows,
+               const uint8_t (&key)[3]) {
+  const int w = sprite.Width(), h = sprite.Height();
+  for (int y = 0; y < h; ++y) {
+    uint8_t* s = spriteRows.at(static_cast<size_t>(y));
+    uint8_t* m = maskRows.at(static_cast<size_t>(y));
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = s + 3 * static_cast<size_t>(x);
+      if (SameColour(key, px)) {
+        SetPixel(s, x, 0, 0, 0);
+        SetPixel(m, x, 255, 255, 255);
+      } else {
+        SetPixel(m, x, 0, 0, 0);
+      }
+    }
+  }
+}
+
+// The colour of pixel (0, 0), or black for an image without pixels.
+void ReadKeyColour(const plat::Bitmap& sprite, const APT& rows, uint8_t (&key)[3]) {
+  key[0] = key[1] = key[2] = 0;
+  if (sprite.Width() > 0 && !rows.empty()) std::copy(rows[0], rows[0] + 3, key);
+}
+
+void FillGaugeColumns(APT& rows, int j, uint8_t b, uint8_t g, uint8_t r) {
+  for (int y = 0; y < GaugeH; ++y) {
+    uint8_t* row = rows.at(static_cast<size_t>(y));
+    SetPixel(row, j, b, g, r);
+    SetPixel(row, GaugeW - 1 - j, b, g, r);
+  }
+}
+
+// The canvas of one of the window's paint areas, or null before the window exists.
+plat::Canvas* PaintCanvas(plat::PaintBox* TForm1::*box) {
+  if (!Form1 || !(Form1->*box)) return nullptr;
+  return &(Form1->*box)->GetCanvas();
+}
+
+void CopyToPaint(plat::PaintBox* TForm1::*box, plat::Bitmap& from, int w, int h) {
+  if (plat::Canvas* c = PaintCanvas(box)) plat::BitBlt(*c, 0, 0, w, h, from.GetCanvas(), 0, 0, plat::SRCCOPY);
+}
+
+int CheckedSpeaker() {
+  if (Speaker < 0 || Speaker > 1) throw plat::RangeError();
+  return Speaker;
+}
+
+}  // namespace
+
+void UnitBmpInit() {
+  FreeImages();
+  ScrollX = 0;
+}
+
+void CreateImages() {
+  for (const Slot& s : AllImages) {
+    delete *s.bitmap;
+    *s.bitmap = new plat::Bitmap();
+    s.table->clear();
+  }
+}
+
+void FreeImages() {
+  for (const Slot& s : AllImages) {
+    delete *s.bitmap;
+    *s.bitmap = nullptr;
+    s.table->clear();
+  }
+}
+
+void BuildImages() {
+  SetupBitmap(*BackBuffer, BackBufferRows, SceneW, SceneH);
+
+  // A missing or malformed file raises the loader's error, which names the file.
+  SpriteImage[0]->LoadFromFile("dat\\kestrun.bmp");
+  SpriteImage[1]->LoadFromFile("dat\\tortoise.bmp");
+  CollectRows(*SpriteImage[0], SpriteImageRows[0]);
+  CollectRows(*SpriteImage[1], SpriteImageRows[1]);
+  for (int k = 0; k < 2; ++k)
+    SetupBitmap(*SpriteMask[k], SpriteMaskRows[k], SpriteImage[k]->Width(),
+                SpriteImage[k]->Height());
+  // Both key colours are read before either sprite changes.
+  uint8_t key[2][3];
+  for (int k = 0; k < 2; ++k) ReadKeyColour(*SpriteImage[k], SpriteImageRows[k], key[k]);
+  for (int k = 0; k < 2; ++k)
+    KeySprite(*SpriteImage[k], SpriteImageRows[k], SpriteMaskRows[k], key[k]);
+
+  // Two equal halves, so that a scene-wide window at any offset is one block transfer.
+  SetupBitmap(*NoiseStrip, NoiseStripRows, 2 * SceneW, SceneH);
+  for (int y = 0; y < SceneH; ++y) {
+    uint8_t* row = NoiseStripRows.at(static_cast<size_t>(y));
+    for (int x = 0; x < SceneW; ++x) {
+      const auto b = static_cast<uint8_t>(64 + plat::Random(192));
+      const auto g = static_cast<uint8_t>(64 + plat::Random(128));
+      const auto r = static_cast<uint8_t>(64 + plat::Random(128));
+      SetPixel(row, x, b, g, r);
+      SetPixel(row, x + SceneW, b, g, r);
+    }
+  }
+
+  SetupBitmap(*TextCanvas, TextCanvasRows, TextW, TextH);
+  SetupBitmap(*TextBackdrop, TextBackdropRows, TextW, TextH);
+  for (int y = 0; y < TextH; ++y) {
+    uint8_t* row = TextBackdropRows.at(static_cast<size_t>(y));
+    for (int x = 0; x < TextW; ++x) SetPixel(row, x, PageGrey, PageGrey, PageGrey);
+  }
+
+  // White bold text in a 15-pixel cell (a positive height is the whole cell, which is the
+  // line pitch of the text box), drawn without filling the cells.
+  plat::Canvas& text = TextCanvas->GetCanvas();
+  text.font.colour = plat::Colour{255, 255, 255};
+  text.font.bold = true;
+  text.font.height = TextRowH;
+  text.brush.style = plat::BrushStyle::Clear;
+
+  SetupBitmap(*GaugeCanvas, GaugeCanvasRows, GaugeW, GaugeH);
+  SetupBitmap(*GaugeEmpty, GaugeEmptyRows, GaugeW, GaugeH);
+  SetupBitmap(*GaugeFull, GaugeFullRows, GaugeW, GaugeH);
+  for (int j = 0; j < GaugeW / 2; ++j) {
+    const auto v = static_cast<uint8_t>((j * 255 * 2) / GaugeW);
+    FillGaugeColumns(GaugeEmptyRows, j, v, v, v);
+    FillGaugeColumns(GaugeFullRows, j, v, v, 255);
+  }
+
+  SetupBitmap(*GuideBuffer, GuideBufferRows, GuideW, GuideH);
+  GuideImage0->LoadFromFile("dat\\iisugi.bmp");
+  GuideImage1->LoadFromFile("dat\\tinmoku.bmp");
+  CollectRows(*GuideImage0, GuideImage0Rows);
+  CollectRows(*GuideImage1, GuideImage1Rows);
+}
+
+void ResetScroll() { ScrollX = 0; }
+
+void DrawScene() {
+  plat::Canvas& back = BackBuffer->GetCanvas();
+  plat::BitBlt(back, 0, 0, SceneW, SceneH, NoiseStrip->GetCanvas(), ScrollX, 0, plat::SRCCOPY);
+  ScrollX = (ScrollX + SceneW - ScrollStep) % SceneW;
+  if (GameState != Won && GameState != Halted) {
+    const int rx = plat::Random(ShakeRange);
+    const int ry = plat::Random(ShakeRange);
+    const int k = CheckedSpeaker();
+    // Where a sprite smaller than the window has no pixels, the transfers are clipped
+    // and the backdrop stays.
+    plat::BitBlt(back, 0, 0, SceneW, SceneH, SpriteMask[k]->GetCanvas(), rx, ry, plat::SRCAND);
+    plat::BitBlt(back, 0, 0, SceneW, SceneH, SpriteImage[k]->GetCanvas(), rx, ry,
+                 plat::SRCPAINT);
+  }
+  CopyToPaint(&TForm1::PntMain, *BackBuffer, SceneW, SceneH);
+  DrawGuides();
+}
+
+void DrawGuides() {
+  plat::Canvas& guide = GuideBuffer->GetCanvas();
+  // The top label shows the noise where it is black; the bottom one where it is white.
+  plat::BitBlt(guide, 0, 0, GuideW, GuideH, NoiseStrip->GetCanvas(), ScrollX, 0, plat::SRCCOPY);
+  plat::BitBlt(guide, 0, 0, GuideW, GuideH, GuideImage0->GetCanvas(), 0, 0, plat::SRCPAINT);
+  CopyToPaint(&TForm1::PntGuide0, *GuideBuffer, GuideW, GuideH);
+  plat::BitBlt(guide, 0, 0, GuideW, GuideH, NoiseStrip->GetCanvas(), ScrollX, 0, plat::SRCCOPY);
+  plat::BitBlt(guide, 0, 0, GuideW, GuideH, GuideImage1->GetCanvas(), 0, 0, plat::SRCAND);
+  CopyToPaint(&TForm1::PntGuide1, *GuideBuffer, GuideW, GuideH);
+}
+
+void DrawGauge() {
+  // A negative drain can push Power past either end; the gauge shows the nearest end
+  // rather than drawing outside itself.
+  const int level = std::clamp<int32_t>(Power, 0, GaugeH);
+  plat::Canvas& gauge = GaugeCanvas->GetCanvas();
+  if (GaugeH - level > 0)
+    plat::BitBlt(gauge, 0, 0, GaugeW, GaugeH - level, GaugeEmpty->GetCanvas(), 0, 0,
+                 plat::SRCCOPY);
+  if (level > 0)
+    plat::BitBlt(gauge, 0, GaugeH - level, GaugeW, level, GaugeFull->GetCanvas(), 0, 0,
+                 plat::SRCCOPY);
+  CopyToPaint(&TForm1::PntPower, *GaugeCanvas, GaugeW, GaugeH);
+}
+
+void TextTick() {
+  plat::Canvas& text = TextCanvas->GetCanvas();
+  if (GameState == Paused || GameState == Halted) {
+    CopyToPaint(&TForm1::PntText, *TextCanvas, TextW, TextH);
+    return;
+  }
+
+  if (PendingMessage.empty()) {
+    ShownLine.clear();
+    StoryStep();
+    if (HaltFlag) {
+      GameState = Halted;
+      return;
+    }
+    if (NewPageFlag) {
+      LineRow = 0;
+      plat::BitBlt(text, 0, 0, TextW, TextH, TextBackdrop->GetCanvas(), 0, 0, plat::SRCCOPY);
+      NewPageFlag = false;
+    } else if (LineRow >= 3) {
+      for (int i = 0; i < 3; ++i)
+        plat::BitBlt(text, 0, TextRowH * i, TextW, TextRowH, text, 0, TextRowH * (i + 1),
+                     plat::SRCCOPY);
+      plat::BitBlt(text, 0, 3 * TextRowH, TextW, TextRowH, TextBackdrop->GetCanvas(), 0, 0,
+                   plat::SRCCOPY);
+    } else {
+      LineRow = LineRow + 1;
+    }
+  }
+
+  // One character: a lead byte takes its trail byte along, so a double-byte character is
+  // never split between two ticks.
+  size_t n = 1;
+  if (!PendingMessage.empty() && plat::IsLeadByte(static_cast<unsigned char>(PendingMessage[0])))
+    n = 2;
+  n = std::min(n, PendingMessage.size());
+  ShownLine += PendingMessage.substr(0, n);
+  PendingMessage.erase(0, n);
+
+  // The whole line is drawn anew every tick. Its row is restored to the plain backdrop
+  // first, so that the box always shows one drawing of the line, whatever the text output
+  // does with pixels it has drawn before (blended edges would otherwise thicken with every
+  // tick).
+  const int y = LineRow * TextRowH;
+  plat::BitBlt(text, 0, y, TextW, TextRowH, TextBackdrop->GetCanvas(), 0, 0, plat::SRCCOPY);
+  text.TextOut(0, y, ShownLine);
+  CopyToPaint(&TForm1::PntText, *TextCanvas, TextW, TextH);
+}

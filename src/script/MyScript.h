@@ -1,22 +1,65 @@
 // Script lines: tokens, labels and commands, and the store of one script's lines with its
 // cursor.
+//
+// Stored line i of a script comes from line i + 1 of its file (the line rules make one
+// stored line of every line of the file), and the "#End" appended after the last line
+// counts as the line after it. Errors name lines that way, one-based, as an editor does.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/Errors.h"
 
 using TokenArray = std::array<std::string, 16>;
 
 constexpr int32_t ScriptCapacity = 10000;
+// A file may hold ScriptCapacity - 1 lines; the appended "#End" takes the last entry.
+constexpr int32_t ScriptMaxFileLines = ScriptCapacity - 1;
 
+extern std::vector<std::string> ScriptLines;  // the current script, ScriptSize lines
+extern std::string ScriptName;                // its path as the game wrote it
 extern int32_t ScriptPos;
 extern int32_t ScriptSize;
+
+// An error in a script file. Text() is the whole located message; Reason() the error's
+// own text ("範囲チェックエラー", "I/O エラー (13)"); Line() is one-based, 0 when the
+// error concerns the file as a whole.
+class ScriptError : public plat::Error {
+ public:
+  ScriptError(const std::string& sjisReason, const std::string& file, int32_t line);
+  const std::string& Reason() const { return reason_; }
+  const std::string& File() const { return file_; }
+  int32_t Line() const { return line_; }
+
+ private:
+  std::string reason_;
+  std::string file_;
+  int32_t line_;
+};
+
+// "『dat\story.txt』12 行目: reason", or "『dat\story.txt』: reason" for line 0; Shift-JIS.
+std::string LocatedText(const std::string& file, int32_t line, const std::string& sjisReason);
 
 void MyScriptInit();
 void TokenizeLine(const std::string& line, TokenArray& tokens);
 bool IsLabel(const std::string& text, int position);
 bool IsCommand(const std::string& line, const std::string& command, TokenArray& tokens);
 
+// Turns the lines of a script file into stored lines: descrambled if asked, the "//"
+// comment cut off, a label line reduced to its "@" word, "#End" appended. Raises
+// ScriptError naming `file` and the line for a line of 17 words or 16 "//", or for more
+// than ScriptMaxFileLines lines.
+std::vector<std::string> PrepareScript(const std::vector<std::string>& fileLines,
+                                       bool descramble, const std::string& file);
+// Reads and prepares the script at path without touching the current script. Raises
+// ScriptError (an I/O error, or one of PrepareScript's).
+std::vector<std::string> ReadScript(const std::string& path, bool descramble);
+
+// Replaces the current script with the one at path, or leaves it exactly as it was when
+// the file is missing (message box, termination request, false) or fails to load (raises
+// ScriptError).
 bool LoadScript(const std::string& path, bool descramble);
 bool AtScriptEnd();
 std::string NextLine();

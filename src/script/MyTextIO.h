@@ -1,7 +1,21 @@
 // Reading text files as lines and writing a string to a file.
+//
+// Line rules, shared with the script loader: a line ends at LF or CR LF; a CR not followed
+// by LF is dropped; a Ctrl-Z (0x1A) as the first byte of a line ends the text; the last
+// line needs no terminator. Bytes are taken as they are, with no conversion.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 bool ReadTextFile(const std::string& path, std::vector<std::string>& list);
 void WriteTextFile(const std::string& path, const std::string& text);
+
+// Reads the whole file at path (a game path, "dat\x.txt") as raw bytes. Returns 0, or the
+// system's error code; on an error `bytes` holds what was read before it.
+int ReadFileBytes(const std::string& path, std::string& bytes);
+
+// Appends the lines of `bytes` to list by the line rules above. When `complete` is false
+// the bytes stop short of the end of the file, so an unterminated last line is left out.
+void AppendTextLines(std::string_view bytes, std::vector<std::string>& list,
+                     bool complete = true);

@@ -11,6 +11,16 @@ extern bool NewPageFlag;            // the next message starts on a cleared text
 extern bool HaltFlag;               // "#Stop" has been reached
 extern std::string PendingLabel;    // label of a jump still to be made
 
+// How many lines one step may read (a line loaded by "#FileGoto" counts as read) before
+// it takes the story for a loop without a message and halts it. A real story needs a few
+// dozen; the bound is far above that and still takes well under a second to reach.
+constexpr int32_t DefaultStepLineLimit = 200000;
+extern int32_t StepLineLimit;
+
 void UnitStoryInit();
 void InitStory();
 void StoryStep();
+
+// Reads the integer of "#PDown": decimal with an optional sign, or hexadecimal after "$"
+// or "0x", within 32 bits signed. Raises plat::Error "'%s' は整数ではありません".
+int32_t StrToInt(const std::string& text);

@@ -1,0 +1,132 @@
+#include "script/MyScript.h"
+
+#include <algorithm>
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/Toolkit.h"
+#include "script/MyCrypt.h"
+#include "script/MyString.h"
+#include "script/MyTextIO.h"
+
+std::vector<std::string> ScriptLines;
+std::string ScriptName;
+int32_t ScriptPos = 0;
+int32_t ScriptSize = 0;
+
+ScriptError::ScriptError(const std::string& sjisReason, const std::string& file,
+                         int32_t line)
+    : plat::Error(LocatedText(file, line, sjisReason)),
+      reason_(sjisReason),
+      file_(file),
+      line_(line) {}
+
+std::string LocatedText(const std::string& file, int32_t line, const std::string& sjisReason) {
+  std::string text = plat::Sjis("『") + file + plat::Sjis("』");
+  if (line > 0) text += std::to_string(line) + plat::Sjis(" 行目");
+  return text + ": " + sjisReason;
+}
+
+void MyScriptInit() {
+  ScriptLines.clear();
+  ScriptName.clear();
+  ScriptPos = 0;
+  ScriptSize = 0;
+}
+
+void TokenizeLine(const std::string& line, TokenArray& tokens) {
+  // Full-width spaces and tabs become spaces, every run of spaces one space.
+  std::string s = ReplaceAllCharAware(line, "\x81\x40", " ");
+  for (char& c : s)
+    if (c == '\t') c = ' ';
+  while (s.find("  ") != std::string::npos) s = ReplaceAllCharAware(s, "  ", " ");
+  size_t first = 0, last = s.size();
+  while (first < last && static_cast<unsigned char>(s[first]) <= 0x20) ++first;
+  while (last > first && static_cast<unsigned char>(s[last - 1]) <= 0x20) --last;
+  SplitString(s.substr(first, last - first), " ", tokens.data(),
+              static_cast<int>(tokens.size()) - 1);
+}
+
+bool IsLabel(const std::string& text, int position) {
+  if (position < 1 || static_cast<size_t>(position) > text.size()) return false;
+  size_t i = 0;
+  const size_t target = static_cast<size_t>(position) - 1;
+  while (i < target) i += plat::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  return i == target && text[target] == '@';
+}
+
+bool IsCommand(const std::string& line, const std::string& command, TokenArray& tokens) {
+  TokenizeLine(line, tokens);
+  return plat::SameTextIgnoreCase(tokens[0], command);
+}
+
+std::vector<std::string> PrepareScript(const std::vector<std::string>& fileLines,
+                                       bool descramble, const std::string& file) {
+  std::vector<std::string> lines;
+  lines.reserve(std::min(fileLines.size(), static_cast<size_t>(ScriptMaxFileLines)) + 1);
+  TokenArray pieces;
+  TokenArray tokens;
+  for (size_t i = 0; i < fileLines.size(); ++i) {
+    const int32_t lineNo = static_cast<int32_t>(i) + 1;
+    if (i >= static_cast<size_t>(ScriptMaxFileLines))
+      throw ScriptError(plat::RangeError().Text(), file, lineNo);
+    try {
+      SplitString(descramble ? Descramble(fileLines[i]) : fileLines[i], "//", pieces.data(),
+                  static_cast<int>(pieces.size()) - 1);
+      TokenizeLine(pieces[0], tokens);
+    } catch (const plat::Error& e) {
+      throw ScriptError(e.Text(), file, lineNo);
+    }
+    // A label line is stored as its "@" word alone, so that a jump finds it by name.
+    lines.push_back(IsLabel(tokens[0], 1) ? tokens[0] : pieces[0]);
+  }
+  lines.push_back("#End");
+  return lines;
+}
+
+std::vector<std::string> ReadScript(const std::string& path, bool descramble) {
+  std::string bytes;
+  if (int error = ReadFileBytes(path, bytes)) throw ScriptError(plat::IOError(error).Text(), path, 0);
+  std::vector<std::string> fileLines;
+  AppendTextLines(bytes, fileLines);
+  return PrepareScript(fileLines, descramble, path);
+}
+
+bool LoadScript(const std::string& path, bool descramble) {
+  if (!plat::FileExists(path)) {
+    plat::MessageBox(plat::Sjis("『") + path + plat::Sjis("』が見つかりません。終了します。"),
+                     "MyScript");
+    plat::ApplicationTerminate();
+    return false;
+  }
+  // The whole file is read into a store of its own first, so a load that fails part way
+  // leaves the current script, its position and its size exactly as they were.
+  std::vector<std::string> lines = ReadScript(path, descramble);
+  ScriptLines.swap(lines);
+  ScriptName = path;
+  ScriptSize = static_cast<int32_t>(ScriptLines.size());
+  ScriptPos = 0;
+  return true;
+}
+
+bool AtScriptEnd() { return ScriptPos >= ScriptSize; }
+
+std::string NextLine() {
+  if (ScriptPos >= ScriptSize) return "#End";
+  return ScriptLines[ScriptPos++];
+}
+
+void JumpToLabel(const std::string& label) {
+  // The lines after the cursor first, then from the top; the line at the cursor itself is
+  // not compared (staying there is the same as moving to it).
+  for (int32_t k = ScriptPos + 1; k < ScriptSize; ++k)
+    if (ScriptLines[k] == label) {
+      ScriptPos = k;
+      return;
+    }
+  for (int32_t k = 0; k < ScriptPos && k < ScriptSize; ++k)
+    if (ScriptLines[k] == label) {
+      ScriptPos = k;
+      return;
+    }
+}

@@ -1,0 +1,203 @@
+#include "story/UnitStory.h"
+
+#include <limits>
+
+#include "core/UnitCore.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "platform/Toolkit.h"
+#include "script/MyScript.h"
+
+std::string PendingMessage;
+std::string ShownLine;
+int32_t LineRow = 0;
+bool NewPageFlag = false;
+bool HaltFlag = false;
+std::string PendingLabel;
+int32_t StepLineLimit = DefaultStepLineLimit;
+
+namespace {
+
+const char* const StoryFile = "dat\\story.txt";
+const char* const ScriptCaption = "MyScript";
+const char* const GameCaption = "Quorvane";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Where the step is: the file and one-based line of the line it is working on.
+struct Place {
+  std::string file;
+  int32_t line = 0;
+};
+
+void ShowScriptError(const std::string& file, int32_t line, const std::string& reason) {
+  plat::MessageBox(LocatedText(file, line, reason), ScriptCaption);
+}
+
+enum class LineResult { Next, EndStep };
+
+// Applies one stored line; the first rule that fits wins.
+LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& here,
+                     Place& lastJump, int64_t& budget) {
+  if (line.empty()) {
+    NewPageFlag = true;
+    return LineResult::Next;
+  }
+  if (IsLabel(line, 1)) return LineResult::Next;
+  if (IsCommand(line, "#End", tokens)) return LineResult::EndStep;
+  if (IsCommand(line, "#Stop", tokens)) {
+    HaltFlag = true;
+    return LineResult::EndStep;
+  }
+  if (IsCommand(line, "#Goto", tokens)) {
+    PendingLabel = tokens[1];
+    lastJump = here;
+    return LineResult::Next;
+  }
+  if (IsCommand(line, "#FileGoto", tokens)) {
+    const std::string label = tokens[2];
+    lastJump = here;
+    if (!LoadScript("dat\\" + tokens[1], true)) {
+      // The box has been shown and the program is ending: stop the story here rather
+      // than read on and perhaps meet the same missing file again and again.
+      HaltFlag = true;
+      return LineResult::EndStep;
+    }
+    budget -= ScriptSize;
+    PendingLabel = label;
+    return LineResult::Next;
+  }
+  if (IsCommand(line, "#A", tokens)) {
+    Speaker = 0;
+    return LineResult::Next;
+  }
+  if (IsCommand(line, "#T", tokens)) {
+    Speaker = 1;
+    return LineResult::Next;
+  }
+  if (IsCommand(line, "#PDown", tokens)) {
+    DrainRate = StrToInt(tokens[1]);
+    return LineResult::Next;
+  }
+  if (IsCommand(line, "#Win", tokens)) {
+    WinGame();
+    try {
+      WriteFlagFile();
+    } catch (const plat::Error& e) {
+      // The win stands; only the spectator mode stays locked.
+      plat::MessageBox(plat::Sjis("『") + FlagFileName +
+                           plat::Sjis("』を書き込めませんでした。観戦モードは解放されません。\n") +
+                           e.Text(),
+                       GameCaption);
+    }
+    return LineResult::Next;
+  }
+  PendingMessage = line;
+  return LineResult::EndStep;
+}
+
+}  // namespace
+
+int32_t StrToInt(const std::string& text) {
+  const auto fail = [&]() {
+    return plat::Error(plat::Sjis("'") + text + plat::Sjis("' は整数ではありません"));
+  };
+  size_t i = 0;
+  int base = 10;
+  bool negative = false;
+  if (!text.empty() && text[0] == '$') {
+    base = 16;
+    i = 1;
+  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    i = 2;
+  } else if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i >= text.size()) throw fail();
+  // The magnitude may reach 2^31 for a negative decimal.
+  const int64_t limit = negative ? int64_t{1} << 31 : std::numeric_limits<int32_t>::max();
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    int d = base == 16 ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    if (d < 0) throw fail();
+    value = value * base + d;
+    if (value > limit) throw fail();
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+void UnitStoryInit() {
+  PendingMessage.clear();
+  ShownLine.clear();
+  LineRow = 0;
+  NewPageFlag = false;
+  HaltFlag = false;
+  PendingLabel.clear();
+  StepLineLimit = DefaultStepLineLimit;
+}
+
+void InitStory() {
+  PendingMessage.clear();
+  ShownLine.clear();
+  LineRow = 0;
+  HaltFlag = false;
+  NewPageFlag = true;
+  PendingLabel.clear();
+  // A missing file has shown its box and asked for termination; a broken one ends the
+  // program the same way, after a box that names the file and the line.
+  try {
+    LoadScript(StoryFile, true);
+  } catch (const ScriptError& e) {
+    ShowScriptError(e.File(), e.Line(), e.Reason());
+    plat::ApplicationTerminate();
+  }
+}
+
+void StoryStep() {
+  if (AtScriptEnd()) {
+    plat::ApplicationTerminate();
+    return;
+  }
+  if (!PendingLabel.empty()) JumpToLabel(PendingLabel);
+  HaltFlag = false;
+  PendingLabel.clear();
+
+  TokenArray tokens;
+  Place lastJump;
+  int64_t budget = StepLineLimit;
+  for (;;) {
+    if (budget-- <= 0) {
+      if (lastJump.file.empty()) lastJump = Place{ScriptName, ScriptPos};
+      plat::MessageBox(
+          LocatedText(lastJump.file, lastJump.line,
+                      plat::Sjis("このジャンプで、メッセージのないまま物語が繰り返しています。"
+                                 "物語を止めます。")),
+          ScriptCaption);
+      HaltFlag = true;
+      return;
+    }
+    Place here{ScriptName, ScriptPos < ScriptSize ? ScriptPos + 1 : ScriptSize};
+    const std::string line = NextLine();
+    LineResult result = LineResult::Next;
+    // An error in one line is shown with its place, and the story goes on with the next.
+    try {
+      result = ApplyLine(line, tokens, here, lastJump, budget);
+    } catch (const ScriptError& e) {
+      ShowScriptError(e.File(), e.Line(), e.Reason());
+    } catch (const plat::Error& e) {
+      ShowScriptError(here.file, here.line, e.Text());
+    }
+    if (result == LineResult::EndStep) return;
+    if (!PendingLabel.empty()) {
+      JumpToLabel(PendingLabel);
+      PendingLabel.clear();
+    }
+  }
+}

@@ -1,0 +1,119 @@
+// Audio of the SDL back end, through SDL2_mixer.
+//
+// Provides: one wave sound at a time on a channel of its own, once or looping; one MIDI
+// tune, decoded by the mixer's FluidSynth with the small General MIDI soundfont when it is
+// installed (the mixer's own default otherwise). A tune is loaded, soundfont and all, once
+// when it is opened and replayed from memory at every restart.
+// Leaves out: any idea of when a tune ends (the platform knows the tune's length; the
+// synthesiser would report the end seconds late, after its release tails).
+// The audio device is opened at the first call. Without one (no sound card, no server) the
+// game runs silent: every call returns, and the results say whether the file could be
+// played, as if the device were muted.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "backend/Backend.h"
+
+namespace {
+
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int kWaveChannel = 0;
+
+enum class Device { Untried, Open, Absent };
+Device device = Device::Untried;
+Mix_Chunk* wave = nullptr;
+Mix_Music* music = nullptr;
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+void FreeWave() {
+  if (wave == nullptr) return;
+  Mix_HaltChannel(kWaveChannel);
+  Mix_FreeChunk(wave);
+  wave = nullptr;
+}
+
+void FreeMusic() {
+  if (music == nullptr) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(music);
+  music = nullptr;
+}
+
+// At exit the mixer thread must stop before anything it touches goes away.
+void CloseAudio() {
+  FreeWave();
+  FreeMusic();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device = Device::Absent;
+}
+
+bool AudioReady() {
+  if (device != Device::Untried) return device == Device::Open;
+  device = Device::Absent;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "no audio (%s): the game runs silent\n", SDL_GetError());
+    return false;
+  }
+  // The soundfont is read when a tune is loaded, so it must be named before that.
+  if (Exists(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    std::fprintf(stderr, "no audio device (%s): the game runs silent\n", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  device = Device::Open;
+  std::atexit(CloseAudio);
+  return true;
+}
+
+}  // namespace
+
+namespace backend {
+
+bool WavePlay(const std::string& path, bool loop) {
+  if (!AudioReady()) return Exists(path);
+  FreeWave();  // a new request ends the sound playing, whether or not the new one plays
+  wave = Mix_LoadWAV(path.c_str());
+  if (wave == nullptr) return false;
+  if (Mix_PlayChannel(kWaveChannel, wave, loop ? -1 : 0) < 0) {
+    FreeWave();
+    return false;
+  }
+  return true;
+}
+
+void WaveStop() {
+  if (device == Device::Open) FreeWave();
+}
+
+bool MusicOpen(const std::string& path) {
+  if (!AudioReady()) return Exists(path);
+  FreeMusic();
+  music = Mix_LoadMUS(path.c_str());
+  if (music == nullptr) return false;
+  // The platform has read the file as standard MIDI; a mixer that takes it for something
+  // else would play it for a length the platform does not know.
+  if (Mix_GetMusicType(music) != MUS_MID) {
+    FreeMusic();
+    return false;
+  }
+  return true;
+}
+
+// Playing again halts the tune first, so it starts over from its first tick.
+void MusicPlayFromStart() {
+  if (music != nullptr) Mix_PlayMusic(music, 0);
+}
+
+void MusicClose() { FreeMusic(); }
+
+}  // namespace backend

@@ -1,0 +1,175 @@
+// Wave sounds and the MIDI music device, carried out on the back end's audio.
+//
+// The music device knows exactly the five command strings the game sends, byte for byte:
+//   "open NAME alias ALIAS", "play ALIAS notify", "play ALIAS from 0",
+//   "status ALIAS mode", "close ALIAS".
+// Anything else is answered with an error code and changes nothing. One device is open at a
+// time. Its mode is "playing" from a play until the tune's own length (read from the file)
+// has passed on the platform clock, and "stopped" before the first play and after that.
+// The synthesiser's own idea of the end comes seconds late, after the release tails, so it
+// is not asked: a looping tune restarts within one poll of its last event.
+#include "platform/Sound.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "platform/Files.h"
+#include "platform/MidiFile.h"
+#include "platform/Toolkit.h"
+
+namespace plat {
+namespace {
+
+// Error codes in the numbering of the media control interface.
+constexpr uint32_t MCIERR_UNRECOGNIZED_KEYWORD = 259;
+constexpr uint32_t MCIERR_UNRECOGNIZED_COMMAND = 261;
+constexpr uint32_t MCIERR_INVALID_DEVICE_NAME = 263;
+constexpr uint32_t MCIERR_DEVICE_OPEN = 265;
+constexpr uint32_t MCIERR_MISSING_COMMAND_STRING = 267;
+constexpr uint32_t MCIERR_PARAM_OVERFLOW = 268;
+constexpr uint32_t MCIERR_FILE_NOT_FOUND = 275;
+constexpr uint32_t MCIERR_DUPLICATE_ALIAS = 289;
+constexpr uint32_t MCIERR_INVALID_FILE = 296;
+
+// A tune file larger than this is not read at all.
+constexpr std::streamoff kMaxTuneBytes = 16 << 20;
+
+struct MusicDevice {
+  bool open = false;
+  std::string alias;
+  int64_t lengthMs = 0;
+  bool playing = false;
+  int64_t startedAt = 0;
+};
+
+MusicDevice& Device() {
+  static MusicDevice device;
+  return device;
+}
+
+// The command split at single blanks; two blanks in a row give an empty word, which no
+// command accepts.
+std::vector<std::string_view> Words(std::string_view command) {
+  std::vector<std::string_view> words;
+  size_t start = 0;
+  while (true) {
+    const size_t blank = command.find(' ', start);
+    words.push_back(command.substr(start, blank - start));
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
+  }
+  return words;
+}
+
+// Writes text to the answer buffer: at most answerLength - 1 characters and a zero.
+uint32_t Answer(std::string_view text, char* answer, uint32_t answerLength) {
+  if (answer == nullptr || answerLength == 0) return 0;
+  const size_t n = std::min<size_t>(text.size(), answerLength - 1);
+  std::memcpy(answer, text.data(), n);
+  answer[n] = '\0';
+  return n < text.size() ? MCIERR_PARAM_OVERFLOW : 0;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxTuneBytes) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+uint32_t Open(const std::string& name, std::string_view alias) {
+  MusicDevice& device = Device();
+  if (device.open) return device.alias == alias ? MCIERR_DUPLICATE_ALIAS : MCIERR_DEVICE_OPEN;
+  const std::string path = NativePath(name);
+  if (!FileExists(path)) return MCIERR_FILE_NOT_FOUND;
+  std::vector<uint8_t> bytes;
+  MidiSummary tune;
+  std::string reason;
+  if (!ReadFile(path, bytes)) {
+    reason = "cannot be read";
+  } else if (ReadMidiSummary(bytes.data(), bytes.size(), tune, reason) &&
+             !backend::MusicOpen(path)) {
+    reason = "the sound device cannot play it";
+  }
+  if (!reason.empty()) {
+    // The game looks at no result, so say once why its music stays silent.
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+    return MCIERR_INVALID_FILE;
+  }
+  device = MusicDevice{true, std::string(alias), tune.lengthMs, false, 0};
+  return 0;
+}
+
+void PlayFromStart() {
+  MusicDevice& device = Device();
+  backend::MusicPlayFromStart();
+  device.playing = true;
+  device.startedAt = Now();
+}
+
+const char* Mode() {
+  MusicDevice& device = Device();
+  if (device.playing && Now() - device.startedAt >= device.lengthMs) device.playing = false;
+  return device.playing ? "playing" : "stopped";
+}
+
+uint32_t Carry(std::string_view command, char* answer, uint32_t answerLength) {
+  if (command.empty()) return MCIERR_MISSING_COMMAND_STRING;
+  const std::vector<std::string_view> w = Words(command);
+  const std::string_view verb = w[0];
+  if (verb != "open" && verb != "play" && verb != "status" && verb != "close")
+    return MCIERR_UNRECOGNIZED_COMMAND;
+
+  if (verb == "open") {
+    if (w.size() != 4 || w[1].empty() || w[2] != "alias" || w[3].empty())
+      return MCIERR_UNRECOGNIZED_KEYWORD;
+    return Open(std::string(w[1]), w[3]);
+  }
+
+  // Every other command names an open device by its alias.
+  if (w.size() < 2 || !Device().open || w[1] != Device().alias)
+    return MCIERR_INVALID_DEVICE_NAME;
+  const bool playNotify = verb == "play" && w.size() == 3 && w[2] == "notify";
+  const bool playFromZero = verb == "play" && w.size() == 4 && w[2] == "from" && w[3] == "0";
+  if (playNotify || playFromZero) {
+    PlayFromStart();
+    return 0;
+  }
+  if (verb == "status" && w.size() == 3 && w[2] == "mode") return Answer(Mode(), answer, answerLength);
+  if (verb == "close" && w.size() == 2) {
+    backend::MusicClose();
+    Device() = MusicDevice{};
+    return 0;
+  }
+  return MCIERR_UNRECOGNIZED_KEYWORD;
+}
+
+}  // namespace
+
+// Every request ends the wave sound playing; the back end plays nothing for a file it cannot
+// load. There is no default sound to fall back on, so SND_NODEFAULT changes nothing, and
+// sounds always play asynchronously.
+bool sndPlaySound(const std::string& name, uint32_t flags) {
+  if (name.empty()) {
+    backend::WaveStop();
+    return true;
+  }
+  return backend::WavePlay(NativePath(name), (flags & SND_LOOP) != 0);
+}
+
+uint32_t mciSendString(const std::string& command, char* answer, uint32_t answerLength,
+                       void* /*callbackWindow: no notification is ever sent*/) {
+  // A failed command leaves an empty answer, so the caller never reads stale text.
+  Answer("", answer, answerLength);
+  return Carry(command, answer, answerLength);
+}
+
+}  // namespace plat

@@ -1,0 +1,397 @@
+// check: loads a story the way the game does and reports everything that would stop or
+// hurt a player, as "file:line: message".
+//
+// Every script named by a "#FileGoto" is loaded and checked. The walk of the story follows
+// the game's own rules: a step reads lines until a message, "#End" or "#Stop"; a jump goes
+// where JumpToLabel would take it. Within a step the next line is always known, so a step
+// that can never end shows up as a cycle of lines without a message.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "StoryTool.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "script/MyCrypt.h"
+#include "script/MyScript.h"
+#include "script/MyString.h"
+#include "script/MyTextIO.h"
+#include "story/UnitStory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { Empty, Label, End, Stop, Goto, FileGoto, A, T, PDown, Win, Message };
+
+struct Line {
+  Kind kind = Kind::Message;
+  std::string arg1, arg2;
+};
+
+struct Script {
+  std::string name;   // as the game names it: "dat\part2.txt"
+  std::string shown;  // as the report names it: "dat/part2.txt"
+  bool exists = false;
+  bool loaded = false;
+  std::vector<std::string> stored;  // the stored lines, "#End" last
+  std::vector<Line> lines;
+};
+
+constexpr int Missing = -1;
+
+// A place in the story: a script and the index of a stored line.
+struct Node {
+  int script = 0;
+  int line = 0;
+  bool operator<(const Node& o) const {
+    return script != o.script ? script < o.script : line < o.line;
+  }
+  bool operator==(const Node& o) const = default;
+};
+
+std::string Quote(const std::string& sjis) { return "'" + plat::ToUtf8(sjis) + "'"; }
+
+// The first column (one-based, in characters) at which a line is not Shift-JIS, or 0.
+size_t BadSjisColumn(const std::string& line) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  if (plat::ToUtf8(line).find(replacement) == std::string::npos) return 0;
+  size_t column = 1;
+  for (size_t i = 0; i < line.size(); ++column) {
+    const size_t n = plat::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+    if (i + n > line.size() || plat::ToUtf8(line.substr(i, n)).find(replacement) != std::string::npos)
+      return column;
+    i += n;
+  }
+  return column;
+}
+
+Line Classify(const std::string& stored) {
+  Line l;
+  if (stored.empty()) {
+    l.kind = Kind::Empty;
+    return l;
+  }
+  if (IsLabel(stored, 1)) {
+    l.kind = Kind::Label;
+    return l;
+  }
+  static const std::pair<const char*, Kind> commands[] = {
+      {"#End", Kind::End},   {"#Stop", Kind::Stop}, {"#Goto", Kind::Goto},
+      {"#FileGoto", Kind::FileGoto}, {"#A", Kind::A}, {"#T", Kind::T},
+      {"#PDown", Kind::PDown}, {"#Win", Kind::Win},
+  };
+  TokenArray tokens;
+  for (const auto& [word, kind] : commands)
+    if (IsCommand(stored, word, tokens)) {
+      l.kind = kind;
+      l.arg1 = tokens[1];
+      l.arg2 = tokens[2];
+      return l;
+    }
+  return l;
+}
+
+class Checker {
+ public:
+  Checker(const fs::path& base, bool fileMode, bool plain, std::ostream& out)
+      : base_(base), fileMode_(fileMode), plain_(plain), out_(out) {}
+
+  int Run(const std::string& storyName) {
+    const int story = ScriptFor(storyName);
+    if (!scripts_[story].exists) {
+      Report(story, 0, "no such file: the game shows 'not found' and ends");
+      return Finish();
+    }
+    // Scripts named by "#FileGoto" join the list while it is walked.
+    for (size_t k = 0; k < scripts_.size(); ++k) CheckLines(static_cast<int>(k));
+    if (scripts_[story].loaded) WalkStory(story);
+    return Finish();
+  }
+
+ private:
+  std::string GamePath(const std::string& name) const {
+    return fileMode_ ? name : "dat\\" + name;
+  }
+  std::string Native(const std::string& gamePath) const {
+    return (base_ / plat::NativePath(gamePath)).lexically_normal().string();
+  }
+
+  void Report(int script, int line, const std::string& message) {
+    out_ << plat::ToUtf8(scripts_[script].shown);
+    if (line > 0) out_ << ":" << line;
+    out_ << ": " << message << "\n";
+    ++errors_;
+  }
+
+  int Finish() {
+    if (errors_ == 0) {
+      size_t lines = 0;
+      for (const auto& s : scripts_) lines += s.stored.size();
+      out_ << "ok: " << scripts_.size() << " script(s), " << lines << " stored line(s)\n";
+      return 0;
+    }
+    out_ << errors_ << " problem(s) found\n";
+    return 1;
+  }
+
+  // The script of that game path, loaded on first use.
+  int ScriptFor(const std::string& gamePath) {
+    auto it = index_.find(gamePath);
+    if (it != index_.end()) return it->second;
+    const int k = static_cast<int>(scripts_.size());
+    index_[gamePath] = k;
+    Script s;
+    s.name = gamePath;
+    s.shown = Native(gamePath);
+    s.exists = plat::FileExists(s.shown);
+    scripts_.push_back(std::move(s));
+    if (scripts_[k].exists) Load(k);
+    return k;
+  }
+
+  // Reads the file by the game's line rules and reports what would make its load fail,
+  // line by line, before loading it with the game's own loader.
+  void Load(int k) {
+    std::string bytes;
+    if (int code = ReadFileBytes(scripts_[k].shown, bytes)) {
+      Report(k, 0, std::string("cannot be read: ") + std::strerror(code));
+      return;
+    }
+    std::vector<std::string> fileLines;
+    AppendTextLines(bytes, fileLines);
+    const int before = errors_;
+    int plainLooking = 0, scrambledLooking = 0;
+    TokenArray pieces, tokens;
+    for (size_t i = 0; i < fileLines.size(); ++i) {
+      const int lineNo = static_cast<int>(i) + 1;
+      if (i >= static_cast<size_t>(ScriptMaxFileLines)) {
+        Report(k, lineNo,
+               "too many lines: a script holds at most " + std::to_string(ScriptMaxFileLines) +
+                   ", this one has " + std::to_string(fileLines.size()));
+        break;
+      }
+      const std::string line = plain_ ? fileLines[i] : Descramble(fileLines[i]);
+      if (!plain_) {
+        const auto command = [](Kind kind) { return kind != Kind::Message && kind != Kind::Empty; };
+        if (command(Classify(fileLines[i]).kind)) ++plainLooking;
+        if (command(Classify(line).kind)) ++scrambledLooking;
+      }
+      if (size_t column = BadSjisColumn(line))
+        Report(k, lineNo, "not valid Shift-JIS at character " + std::to_string(column));
+      try {
+        SplitString(line, "//", pieces.data(), 15);
+      } catch (const plat::RangeError&) {
+        Report(k, lineNo, "more than 15 '//' in one line: the game cannot load the script");
+        continue;
+      }
+      try {
+        TokenizeLine(pieces[0], tokens);
+      } catch (const plat::RangeError&) {
+        Report(k, lineNo,
+               "more than 16 words before the comment: the game cannot load the script");
+      }
+    }
+    if (plainLooking > 2 * scrambledLooking + 1)
+      Report(k, 0, "looks unscrambled: the game reads scrambled scripts (make it with "
+                   "'quorvane-story scramble' or 'encode', or check plain files with --plain)");
+    if (errors_ != before) return;
+    try {
+      scripts_[k].stored = PrepareScript(fileLines, !plain_, scripts_[k].name);
+    } catch (const ScriptError& e) {
+      Report(k, e.Line(), plat::ToUtf8(e.Reason()));
+      return;
+    }
+    scripts_[k].loaded = true;
+    for (const auto& s : scripts_[k].stored) scripts_[k].lines.push_back(Classify(s));
+  }
+
+  // Where JumpToLabel would put the cursor, or Missing.
+  int Jump(int k, int pos, const std::string& label) const {
+    const auto& lines = scripts_[k].stored;
+    const int size = static_cast<int>(lines.size());
+    for (int i = pos + 1; i < size; ++i)
+      if (lines[i] == label) return i;
+    for (int i = 0; i < pos && i < size; ++i)
+      if (lines[i] == label) return i;
+    return Missing;
+  }
+
+  std::string LabelHint(int k, const std::string& label) const {
+    for (const auto& s : scripts_[k].stored)
+      if (plat::SameTextIgnoreCase(s, label))
+        return " (" + Quote(s) + " differs only in case; labels must match exactly)";
+    if (!label.starts_with("@"))
+      for (const auto& s : scripts_[k].stored)
+        if (s == "@" + label) return " (write the label with its '@')";
+    return "";
+  }
+
+  void CheckLines(int k) {
+    if (!scripts_[k].loaded) return;
+    for (size_t i = 0; i < scripts_[k].lines.size(); ++i) {
+      const Line l = scripts_[k].lines[i];
+      const int lineNo = static_cast<int>(i) + 1;
+      switch (l.kind) {
+        case Kind::PDown:
+          try {
+            StrToInt(l.arg1);
+          } catch (const plat::Error&) {
+            Report(k, lineNo, "#PDown needs an integer (decimal, $hex or 0xhex), not " +
+                                  Quote(l.arg1));
+          }
+          break;
+        case Kind::Goto:
+          if (l.arg1.empty())
+            Report(k, lineNo, "#Goto names no label: the line does nothing");
+          else if (Jump(k, lineNo, l.arg1) == Missing && scripts_[k].stored[lineNo] != l.arg1)
+            Report(k, lineNo, "#Goto: no line " + Quote(l.arg1) + LabelHint(k, l.arg1));
+          break;
+        case Kind::FileGoto: {
+          if (l.arg1.empty()) {
+            Report(k, lineNo, "#FileGoto names no file: the game shows 'not found' and ends");
+            break;
+          }
+          const int t = ScriptFor(GamePath(l.arg1));
+          if (!scripts_[t].exists)
+            Report(k, lineNo, "#FileGoto: no file " + plat::ToUtf8(scripts_[t].shown) +
+                                  ": the game shows 'not found' and ends");
+          else if (scripts_[t].loaded && !l.arg2.empty() && Jump(t, 0, l.arg2) == Missing &&
+                   scripts_[t].stored[0] != l.arg2)
+            Report(k, lineNo, "#FileGoto: no line " + Quote(l.arg2) + " in " +
+                                  plat::ToUtf8(scripts_[t].shown) + LabelHint(t, l.arg2));
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  enum class Flow { Within, EndsStep, EndsGame };
+
+  // What follows line `n` in its step: the next line (`next`), the end of the step, or the
+  // end of the story.
+  Flow Next(Node n, Node& next) const {
+    const Script& s = scripts_[n.script];
+    const Line& l = s.lines[n.line];
+    next = Node{n.script, n.line + 1};
+    switch (l.kind) {
+      case Kind::End:
+      case Kind::Stop:
+      case Kind::Message:
+        return Flow::EndsStep;
+      case Kind::Goto:
+        if (!l.arg1.empty()) {
+          int j = Jump(n.script, n.line + 1, l.arg1);
+          if (j != Missing) next.line = j;
+        }
+        return Flow::Within;
+      case Kind::FileGoto: {
+        if (l.arg1.empty()) return Flow::EndsGame;
+        const int t = index_.at(GamePath(l.arg1));
+        if (!scripts_[t].exists) return Flow::EndsGame;  // "not found", and the game ends
+        if (!scripts_[t].loaded) return Flow::Within;    // the load fails; the step reads on
+        int j = l.arg2.empty() ? Missing : Jump(t, 0, l.arg2);
+        next = Node{t, j == Missing ? 0 : j};
+        return Flow::Within;
+      }
+      default:
+        return Flow::Within;
+    }
+  }
+
+  bool IsJump(Node n) const {
+    Kind k = scripts_[n.script].lines[n.line].kind;
+    return k == Kind::Goto || k == Kind::FileGoto;
+  }
+
+  void WalkStory(int story) {
+    // Every line a player can reach: within a step, and from the line after each step's end.
+    std::vector<Node> todo{Node{story, 0}};
+    std::map<Node, int> state;  // 1 reached, 2 looked at for loops, 3 on the current path
+    bool winReachable = false;
+    while (!todo.empty()) {
+      Node n = todo.back();
+      todo.pop_back();
+      if (state.count(n)) continue;
+      state[n] = 1;
+      const Line& l = scripts_[n.script].lines[n.line];
+      if (l.kind == Kind::Win) winReachable = true;
+      Node next;
+      const Flow flow = Next(n, next);
+      if (flow == Flow::Within)
+        todo.push_back(next);
+      else if (flow == Flow::EndsStep &&
+               n.line + 1 < static_cast<int>(scripts_[n.script].lines.size()))
+        todo.push_back(Node{n.script, n.line + 1});
+    }
+    if (!winReachable)
+      Report(story, 0, "no #Win can be reached: the game can never be won");
+
+    std::vector<std::pair<Node, int>> reached(state.begin(), state.end());
+    for (const auto& [start, ignored] : reached) {
+      if (state[start] != 1) continue;
+      std::vector<Node> path;
+      Node n = start;
+      for (;;) {
+        if (state[n] == 3) {
+          ReportLoop(path, n);
+          break;
+        }
+        if (state[n] == 2) break;
+        state[n] = 3;
+        path.push_back(n);
+        Node next;
+        if (Next(n, next) != Flow::Within) break;
+        n = next;
+      }
+      for (const Node& p : path) state[p] = 2;
+    }
+  }
+
+  // `path` ends in a loop that begins at `again`: report its last jump, the one that
+  // closes it.
+  void ReportLoop(const std::vector<Node>& path, Node again) {
+    auto first = std::find(path.begin(), path.end(), again);
+    for (auto it = path.end(); it != first;) {
+      --it;
+      if (!IsJump(*it)) continue;
+      Node target;
+      Next(*it, target);
+      Report(it->script, it->line + 1,
+             "the story loops without a message, #End or #Stop (back to " +
+                 scripts_[target.script].shown + ":" + std::to_string(target.line + 1) +
+                 "): the game halts it");
+      return;
+    }
+  }
+
+  fs::path base_;
+  bool fileMode_;
+  bool plain_;
+  std::ostream& out_;
+  std::vector<Script> scripts_;
+  std::map<std::string, int> index_;
+  int errors_ = 0;
+};
+
+}  // namespace
+
+int CheckStory(const std::string& path, bool plain, std::ostream& out) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    if (!fs::is_directory(fs::path(path) / "dat", ec)) {
+      out << path << ": holds no dat/ folder\n";
+      return 1;
+    }
+    return Checker(path, false, plain, out).Run("dat\\story.txt");
+  }
+  fs::path file(path);
+  return Checker(file.parent_path(), true, plain, out).Run(file.filename().string());
+}

@@ -1,0 +1,176 @@
+// scramble, unscramble and encode: whole-file transformations that never touch their input
+// and put their output in place only when it is complete.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "StoryTool.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "script/MyCrypt.h"
+#include "script/MyTextIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+// Writes bytes to a temporary file beside `path` and renames it into place, so `path`
+// holds either its old content or the whole new one.
+bool WriteAtomically(const std::string& path, const std::string& bytes, std::ostream& err) {
+  const std::string temp = path + ".tmp-" + std::to_string(getpid());
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    err << path << ": cannot write: " << std::strerror(errno) << "\n";
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int code = ok ? 0 : errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (!ok) {
+    std::remove(temp.c_str());
+    err << path << ": cannot write: " << std::strerror(code) << "\n";
+  }
+  return ok;
+}
+
+bool ReadAll(const std::string& path, std::string& bytes, std::ostream& err) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    err << path << ": no such file\n";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    err << path << ": cannot read\n";
+    return false;
+  }
+  return true;
+}
+
+// The length of the UTF-8 sequence at text[i], or 0 when it is not well formed.
+size_t Utf8Length(const std::string& text, size_t i, uint32_t& code) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = b(i);
+  size_t n;
+  if (c < 0x80) {
+    code = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    code = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    code = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (b(i + k) & 0x3F);
+  }
+  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return n;
+}
+
+// Converts one UTF-8 line to CP932, or says why it cannot be.
+bool LineToSjis(const std::string& line, std::string& sjis, std::string& why) {
+  sjis.clear();
+  size_t column = 1;
+  for (size_t i = 0; i < line.size(); ++column) {
+    uint32_t code = 0;
+    const size_t n = Utf8Length(line, i, code);
+    if (n == 0) {
+      why = "column " + std::to_string(column) + ": not valid UTF-8";
+      return false;
+    }
+    try {
+      sjis += plat::FromUtf8(std::string_view(line).substr(i, n));
+    } catch (const plat::Error&) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+      why = "column " + std::to_string(column) + ": '" + line.substr(i, n) + "' (" + hex +
+            ") has no Shift-JIS (CP932) form";
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ScrambleFile(const std::string& in, const std::string& out, std::ostream& err) {
+  if (SameFile(in, out)) {
+    err << out << ": is the input file; refusing to overwrite it\n";
+    return 1;
+  }
+  std::string bytes;
+  if (!ReadAll(in, bytes, err)) return 1;
+  return WriteAtomically(out, Descramble(bytes), err) ? 0 : 1;
+}
+
+int EncodeFile(const std::string& in, const std::string& out, bool plain, std::ostream& err) {
+  if (SameFile(in, out)) {
+    err << out << ": is the input file; refusing to overwrite it\n";
+    return 1;
+  }
+  std::string bytes;
+  if (!ReadAll(in, bytes, err)) return 1;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);  // a byte-order mark
+  // A Ctrl-Z is an ordinary character here: it is kept inside a line and refused at the
+  // start of one, where the game would take it for the end of the file.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  std::string text;
+  int errors = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string sjis, why;
+    if (lines[i].find('\r') != std::string::npos) {
+      why = "a carriage return inside the line (the game would drop it)";
+    } else if (!lines[i].empty() && lines[i][0] == '\x1A') {
+      why = "Ctrl-Z at the start of the line (the game would stop reading there)";
+    } else if (LineToSjis(lines[i], sjis, why)) {
+      text += sjis + "\r\n";
+      continue;
+    }
+    err << in << ":" << i + 1 << ": " << why << "\n";
+    ++errors;
+  }
+  if (errors) {
+    err << out << ": not written\n";
+    return 1;
+  }
+  return WriteAtomically(out, plain ? text : Descramble(text), err) ? 0 : 1;
+}

@@ -8,6 +8,9 @@
 // has passed on the platform clock, and "stopped" before the first play and after that.
 // The synthesiser's own idea of the end comes seconds late, after the release tails, so it
 // is not asked: a looping tune restarts within one poll of its last event.
+// "play ALIAS notify" plays from where the tune stands: from its start after the open,
+// nothing new while it plays, and nothing once it has reached its end; "play ALIAS from 0"
+// always starts it again.
 #include "platform/Sound.h"
 
 #include <algorithm>
@@ -39,11 +42,13 @@ constexpr uint32_t MCIERR_INVALID_FILE = 296;
 // A tune file larger than this is not read at all.
 constexpr std::streamoff kMaxTuneBytes = 16 << 20;
 
+enum class Position { Start, Playing, End };
+
 struct MusicDevice {
   bool open = false;
   std::string alias;
   int64_t lengthMs = 0;
-  bool playing = false;
+  Position position = Position::Start;
   int64_t startedAt = 0;
 };
 
@@ -104,21 +109,23 @@ uint32_t Open(const std::string& name, std::string_view alias) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
     return MCIERR_INVALID_FILE;
   }
-  device = MusicDevice{true, std::string(alias), tune.lengthMs, false, 0};
+  device = MusicDevice{true, std::string(alias), tune.lengthMs, Position::Start, 0};
   return 0;
+}
+
+// Where the tune stands now: a tune that has played for its length is at its end.
+Position Update() {
+  MusicDevice& device = Device();
+  if (device.position == Position::Playing && Now() - device.startedAt >= device.lengthMs)
+    device.position = Position::End;
+  return device.position;
 }
 
 void PlayFromStart() {
   MusicDevice& device = Device();
   backend::MusicPlayFromStart();
-  device.playing = true;
+  device.position = Position::Playing;
   device.startedAt = Now();
-}
-
-const char* Mode() {
-  MusicDevice& device = Device();
-  if (device.playing && Now() - device.startedAt >= device.lengthMs) device.playing = false;
-  return device.playing ? "playing" : "stopped";
 }
 
 uint32_t Carry(std::string_view command, char* answer, uint32_t answerLength) {
@@ -137,13 +144,16 @@ uint32_t Carry(std::string_view command, char* answer, uint32_t answerLength) {
   // Every other command names an open device by its alias.
   if (w.size() < 2 || !Device().open || w[1] != Device().alias)
     return MCIERR_INVALID_DEVICE_NAME;
-  const bool playNotify = verb == "play" && w.size() == 3 && w[2] == "notify";
-  const bool playFromZero = verb == "play" && w.size() == 4 && w[2] == "from" && w[3] == "0";
-  if (playNotify || playFromZero) {
+  if (verb == "play" && w.size() == 3 && w[2] == "notify") {
+    if (Update() == Position::Start) PlayFromStart();
+    return 0;
+  }
+  if (verb == "play" && w.size() == 4 && w[2] == "from" && w[3] == "0") {
     PlayFromStart();
     return 0;
   }
-  if (verb == "status" && w.size() == 3 && w[2] == "mode") return Answer(Mode(), answer, answerLength);
+  if (verb == "status" && w.size() == 3 && w[2] == "mode")
+    return Answer(Update() == Position::Playing ? "playing" : "stopped", answer, answerLength);
   if (verb == "close" && w.size() == 2) {
     backend::MusicClose();
     Device() = MusicDevice{};

@@ -20,10 +20,8 @@
 namespace plat {
 namespace {
 
-// 64 Mpixel: far beyond any picture the game uses, and at most 192 MB of output.
-constexpr uint64_t kMaxPixels = uint64_t{64} << 20;
 // Enough for the largest image the pixel limit lets through, uncompressed at 32 bits.
-constexpr uint64_t kMaxFileBytes = kMaxPixels * 4 + (uint64_t{1} << 20);
+constexpr uint64_t kMaxFileBytes = kBmpMaxPixels * 4 + (uint64_t{1} << 20);
 
 constexpr size_t kFileHeaderSize = 14;
 
@@ -99,7 +97,7 @@ bool KnownHeaderSize(uint32_t size) {
   return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
-Layout ReadLayout(const uint8_t* data, size_t size) {
+Layout ReadLayout(const uint8_t* data, size_t size, uint64_t maxPixels) {
   if (size < 2 || data[0] != 'B' || data[1] != 'M') Refuse("BMP 形式ではありません");
   if (size < kFileHeaderSize + 4) Refuse("ヘッダーが途中で切れています");
   Layout l;
@@ -131,7 +129,7 @@ Layout ReadLayout(const uint8_t* data, size_t size) {
   l.topDown = height < 0;
   l.width = static_cast<uint64_t>(width);
   l.height = static_cast<uint64_t>(height < 0 ? -height : height);
-  if (l.width * l.height > kMaxPixels) Refuse("画像が大きすぎます");
+  if (l.width * l.height > maxPixels) Refuse("画像が大きすぎます");
 
   uint64_t masksSize = 0;
   switch (l.compression) {
@@ -233,6 +231,8 @@ void DecodeRows(const uint8_t* data, const Layout& l, const Palette& palette, ui
 
 // RLE8/RLE4 from the bottom row up. A run or a delta that would leave its row or the
 // picture is refused rather than wrapped or clipped; pixels the stream never sets are black.
+// With out null the stream is only checked, so that a broken one is refused before the
+// output (which a few bytes of RLE can make large) is allocated.
 void DecodeRle(const uint8_t* data, size_t size, const Layout& l, const Palette& palette,
                uint8_t* out) {
   const uint8_t* s = data + l.pixelStart;
@@ -245,7 +245,7 @@ void DecodeRle(const uint8_t* data, size_t size, const Layout& l, const Palette&
     if (x + count > l.width) Refuse("RLE データが行の外にはみ出しています");
   };
   auto put = [&](uint8_t index) {
-    Put(out + ((l.height - 1 - y) * l.width + x) * 3, palette[index]);
+    if (out) Put(out + ((l.height - 1 - y) * l.width + x) * 3, palette[index]);
     ++x;
   };
   for (;;) {
@@ -294,15 +294,18 @@ std::string CannotRead(const std::string& path, const std::string& sjisReason) {
 
 }  // namespace
 
-BmpImage DecodeBmp(const uint8_t* data, size_t size) {
+BmpImage DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels) {
   if (data == nullptr) size = 0;
-  Layout l = ReadLayout(data, size);
+  Layout l = ReadLayout(data, size, maxPixels);
   Palette palette{};
   if (l.bpp <= 8) palette = ReadPalette(data, l);
 
-  // For uncompressed pixels check the data is all there before allocating the output.
+  // Check the pixel data is whole and sound before allocating the output.
   bool rle = l.compression == kRle8 || l.compression == kRle4;
-  if (!rle && !RowsFit(l, size)) Refuse("画素データが途中で切れています");
+  if (rle)
+    DecodeRle(data, size, l, palette, nullptr);
+  else if (!RowsFit(l, size))
+    Refuse("画素データが途中で切れています");
 
   BmpImage image;
   image.width = static_cast<int>(l.width);

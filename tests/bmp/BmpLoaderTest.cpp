@@ -366,6 +366,12 @@ TEST_P(BadFile, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Malformed, BadFile, ::testing::ValuesIn(BadFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DecodeBmp, PixelLimitIsInclusive) {
+  const Bytes file = Build({.width = 2, .height = -2, .pixels = Bytes(16, 0)});
+  EXPECT_EQ(plat::DecodeBmp(file.data(), file.size(), 4).pixels.size(), 12u);
+  EXPECT_THROW(plat::DecodeBmp(file.data(), file.size(), 3), plat::Error);
+}
+
 TEST(DecodeBmp, NullDataIsRefused) { EXPECT_THROW(plat::DecodeBmp(nullptr, 0), plat::Error); }
 
 TEST(DecodeBmp, RleMayLeaveMostOfALargeImageBlack) {

@@ -103,7 +103,8 @@ plat::Canvas* PaintCanvas(plat::PaintBox* TForm1::*box) {
 }
 
 void CopyToPaint(plat::PaintBox* TForm1::*box, plat::Bitmap& from, int w, int h) {
-  if (plat::Canvas* c = PaintCanvas(box)) plat::BitBlt(*c, 0, 0, w, h, from.GetCanvas(), 0, 0, plat::SRCCOPY);
+  if (plat::Canvas* c = PaintCanvas(box))
+    plat::BitBlt(*c, 0, 0, w, h, from.GetCanvas(), 0, 0, plat::SRCCOPY);
 }
 
 int CheckedSpeaker() {

@@ -200,7 +200,7 @@ Paint Parser::ShapePaint(const Command& c) {
     if (p.strokeWidth < 0) Fail("stroke-width must not be negative");
   }
   if (p.stroke && p.strokeWidth == 0) p.stroke.reset();
-  if (!p.fill && !p.stroke) Fail(c.name + " draws nothing: give fill= or stroke=");
+  if (!p.fill && !p.stroke) Fail(c.name + " draws nothing: give fill=, or stroke= with a stroke-width");
   return p;
 }
 

@@ -1,0 +1,182 @@
+// The SDL back end's audio through the real mixer, on SDL's dummy driver: what it plays
+// must reach the mixed output, and what it stops must leave it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Capture.h"
+#include "MidiBuilder.h"
+#include "backend/Backend.h"
+#include "platform/Sound.h"
+#include "platform/Toolkit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Loud enough to be a note or a tone, far above the rounding noise of a mix (a silent
+// mix is exactly 0).
+constexpr int kAudible = 1000;
+
+// A 16-bit mono wave file of a sine tone.
+midi::Bytes SineWave(int ms, int frequency = 440) {
+  const int rate = 22050;
+  const int count = rate * ms / 1000;
+  midi::Bytes data;
+  for (int i = 0; i < count; ++i) {
+    const auto v = static_cast<int16_t>(12000 * std::sin(2 * M_PI * frequency * i / rate));
+    data.push_back(static_cast<uint8_t>(v & 0xFF));
+    data.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  auto le = [](midi::Bytes& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  midi::Bytes fmt;
+  le(fmt, 1, 2);         // PCM
+  le(fmt, 1, 2);         // mono
+  le(fmt, rate, 4);
+  le(fmt, rate * 2, 4);  // bytes a second
+  le(fmt, 2, 2);         // bytes a frame
+  le(fmt, 16, 2);        // bits a sample
+  midi::Bytes body{'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+  le(body, static_cast<uint32_t>(fmt.size()), 4);
+  body.insert(body.end(), fmt.begin(), fmt.end());
+  body.insert(body.end(), {'d', 'a', 't', 'a'});
+  le(body, static_cast<uint32_t>(data.size()), 4);
+  body.insert(body.end(), data.begin(), data.end());
+  midi::Bytes file{'R', 'I', 'F', 'F'};
+  le(file, static_cast<uint32_t>(body.size()), 4);
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+class Mixer : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string pattern = (fs::temp_directory_path() / "qv-mixer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    midi::Write(Path("tune.mid"), midi::Arpeggio());
+    midi::Track blip;  // one short note at the start, and a tune of 300 ms
+    blip.Note(0, 72, 96).End(192);
+    midi::Write(Path("blip.mid"), midi::File(0, 480, {blip}));
+    midi::Write(Path("tone.wav"), SineWave(250));
+    midi::Write(Path("wave.mid"), SineWave(250));  // no tune, though named like one
+    // The first call opens the device; a sound that does not exist plays nothing.
+    ASSERT_FALSE(backend::WavePlay(Path("missing.wav"), false));
+    ASSERT_TRUE(capture::Start()) << "the mixer did not open 16-bit output on the dummy driver";
+  }
+
+  static void TearDownTestSuite() {
+    capture::Stop();
+    std::error_code error;
+    fs::remove_all(folder_, error);
+  }
+
+  void TearDown() override {
+    backend::WaveStop();
+    backend::MusicClose();
+  }
+
+  static std::string Path(const std::string& name) { return (folder_ / name).string(); }
+
+  // Waits until the output has been silent for a while (tails of earlier sounds die away).
+  static void AwaitSilence() {
+    for (int i = 0; i < 60 && capture::PeakOver(100) != 0; ++i) {
+    }
+  }
+
+ private:
+  static inline fs::path folder_;
+};
+
+TEST_F(Mixer, OutputIsSilentWithNothingPlaying) {
+  capture::frames = 0;
+  EXPECT_EQ(capture::PeakOver(300), 0);
+  EXPECT_GT(capture::frames.load(), 0) << "the dummy driver took no output at all";
+}
+
+TEST_F(Mixer, TunesPlayThroughFluidSynth) {
+  std::vector<std::string> tunes{Path("tune.mid")};
+  const std::string shipped = std::string(QV_SOURCE_DIR) + "/dat/flame.mid";
+  if (fs::exists(shipped)) tunes.push_back(shipped);
+  for (const std::string& tune : tunes) {
+    ASSERT_TRUE(backend::MusicOpen(tune)) << tune << ": " << Mix_GetError();
+    EXPECT_TRUE(Mix_HasMusicDecoder("FLUIDSYNTH")) << "MIDI is not decoded by FluidSynth";
+    backend::MusicPlayFromStart();
+    EXPECT_GT(capture::PeakOver(1000), kAudible) << tune;
+    backend::MusicClose();
+    capture::PeakOver(100);  // the block being mixed at the close
+    EXPECT_EQ(capture::PeakOver(300), 0) << tune << " sounds on after its close";
+  }
+}
+
+// The tune is loaded once and played again from memory, also after it has ended for the
+// mixer too (the synthesiser's tails and grace period are over).
+TEST_F(Mixer, TunePlaysAgainFromTheStartAfterItHasEnded) {
+  ASSERT_TRUE(backend::MusicOpen(Path("blip.mid")));
+  backend::MusicPlayFromStart();
+  EXPECT_GT(capture::PeakOver(300), kAudible);
+  AwaitSilence();
+  EXPECT_EQ(capture::PeakOver(200), 0);
+  backend::MusicPlayFromStart();
+  EXPECT_GT(capture::PeakOver(300), kAudible);
+}
+
+// The mixer takes a wave file named like a tune for MIDI and "plays" it in near silence for
+// a moment, so a looping tune would restart every poll for ever. The platform reads the file
+// first and refuses it at the open, before the mixer sees it.
+TEST_F(Mixer, WaveFileNamedLikeATuneIsRefusedAtTheOpen) {
+  const std::string open = "open " + Path("wave.mid") + " alias Midi1";
+  EXPECT_NE(plat::mciSendString(open, nullptr, 0, nullptr), 0u);
+  EXPECT_NE(plat::mciSendString("play Midi1 notify", nullptr, 0, nullptr), 0u);
+  char mode[32] = "junk";
+  EXPECT_NE(plat::mciSendString("status Midi1 mode", mode, 31, nullptr), 0u);
+  EXPECT_STREQ(mode, "");
+  EXPECT_EQ(capture::PeakOver(300), 0);
+}
+
+// A tune through the platform plays, and is "stopped" once its own length has passed.
+TEST_F(Mixer, TuneThroughThePlatformIsStoppedAtItsOwnLength) {
+  auto mci = [](const std::string& command) { return plat::mciSendString(command, nullptr, 0, nullptr); };
+  ASSERT_EQ(mci("open " + Path("blip.mid") + " alias Midi1"), 0u);
+  ASSERT_EQ(mci("play Midi1 notify"), 0u);
+  const int64_t started = plat::Now();
+  EXPECT_GT(capture::PeakOver(150), kAudible);
+  char mode[32] = "";
+  while (plat::mciSendString("status Midi1 mode", mode, 31, nullptr) == 0 &&
+         std::string(mode) == "playing" && plat::Now() - started < 5000)
+    SDL_Delay(5);
+  EXPECT_STREQ(mode, "stopped");
+  EXPECT_GE(plat::Now() - started, 300);  // blip.mid lasts 300 ms
+  EXPECT_EQ(mci("close Midi1"), 0u);
+}
+
+TEST_F(Mixer, WavePlaysOnceOrLoopsUntilStopped) {
+  ASSERT_TRUE(backend::WavePlay(Path("tone.wav"), false));
+  EXPECT_GT(capture::PeakOver(150), kAudible);
+  capture::PeakOver(250);
+  EXPECT_EQ(capture::PeakOver(300), 0) << "a sound played once goes on after its end";
+
+  ASSERT_TRUE(backend::WavePlay(Path("tone.wav"), true));
+  capture::PeakOver(600);
+  EXPECT_GT(capture::PeakOver(300), kAudible) << "a looping sound ended";
+  backend::WaveStop();
+  capture::PeakOver(100);
+  EXPECT_EQ(capture::PeakOver(300), 0) << "the stopped sound goes on";
+}
+
+TEST_F(Mixer, NewWaveRequestEndsTheSoundPlayingEvenWhenItFails) {
+  ASSERT_TRUE(backend::WavePlay(Path("tone.wav"), true));
+  EXPECT_GT(capture::PeakOver(200), kAudible);
+  EXPECT_FALSE(backend::WavePlay(Path("missing.wav"), false));
+  capture::PeakOver(100);
+  EXPECT_EQ(capture::PeakOver(300), 0);
+}
+
+}  // namespace

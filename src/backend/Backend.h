@@ -41,12 +41,15 @@ int64_t NowMs();
 void ShowMessageBox(const std::string& captionUtf8, const std::string& textUtf8,
                     const std::string& captionSjis, const std::string& textSjis);
 
-// Audio. Paths are native ("dat/open.wav"). Without an audio device every call returns
-// quietly and plays nothing.
-bool WavePlay(const std::string& path, bool loop);
+// Audio. Paths are native ("dat/open.wav"). One wave sound plays at a time: a new request
+// ends the one playing, even when the new one cannot be played. One tune is open at a time;
+// it is loaded once by MusicOpen and played again from memory. The back end does not say
+// when a tune has ended: the platform knows its length. Without an audio device every call
+// returns quietly and plays nothing, and the results only say whether the file exists.
+bool WavePlay(const std::string& path, bool loop);  // false when the sound cannot be played
 void WaveStop();
 bool MusicOpen(const std::string& path);  // loads the tune; false when it cannot be played
-void MusicPlayFromStart();
+void MusicPlayFromStart();                // from its first tick, also while it plays
 void MusicClose();
 
 }  // namespace backend

@@ -80,14 +80,17 @@ uint32_t Answer(std::string_view text, char* answer, uint32_t answerLength) {
   return n < text.size() ? MCIERR_PARAM_OVERFLOW : 0;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+// Returns an empty string, or why the file could not be read.
+std::string ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
+  if (!in) return "cannot be opened";
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxTuneBytes) return false;
+  if (size < 0) return "cannot be read";
+  if (size > kMaxTuneBytes) return "is larger than a tune can be (16 MiB)";
   bytes.resize(static_cast<size_t>(size));
   in.seekg(0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return "cannot be read";
+  return {};
 }
 
 uint32_t Open(const std::string& name, std::string_view alias) {
@@ -97,11 +100,9 @@ uint32_t Open(const std::string& name, std::string_view alias) {
   if (!FileExists(path)) return MCIERR_FILE_NOT_FOUND;
   std::vector<uint8_t> bytes;
   MidiSummary tune;
-  std::string reason;
-  if (!ReadFile(path, bytes)) {
-    reason = "cannot be read";
-  } else if (ReadMidiSummary(bytes.data(), bytes.size(), tune, reason) &&
-             !backend::MusicOpen(path)) {
+  std::string reason = ReadFile(path, bytes);
+  if (reason.empty() && ReadMidiSummary(bytes.data(), bytes.size(), tune, reason) &&
+      !backend::MusicOpen(path)) {
     reason = "the sound device cannot play it";
   }
   if (!reason.empty()) {

@@ -6,7 +6,8 @@
 // restart came after the tune's own end, and how long the output stayed silent (every
 // sample below -50 dBFS) around the loop point, in milliseconds.
 //
-//   loop_silence [TUNE.mid [LOOPS]]   (default: the shipped dat/flame.mid, or a test tune)
+//   loop_silence [TUNE.mid [LOOPS]]   (TUNE empty or left out: the shipped dat/flame.mid,
+//                                      or a test tune when there is none)
 #include <SDL.h>
 
 #include <algorithm>
@@ -53,9 +54,10 @@ double SilenceAround(int64_t frame, int frequency) {
 
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string tune = argc > 1 ? argv[1] : std::string(QV_SOURCE_DIR) + "/dat/flame.mid";
+  const bool named = argc > 1 && argv[1][0] != '\0';
+  std::string tune = named ? argv[1] : std::string(QV_SOURCE_DIR) + "/dat/flame.mid";
   const int loops = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  if (argc <= 1 && !std::filesystem::exists(tune)) {
+  if (!named && !std::filesystem::exists(tune)) {
     tune = (std::filesystem::temp_directory_path() / "qv-loop-silence.mid").string();
     midi::Write(tune, midi::Arpeggio());
   }

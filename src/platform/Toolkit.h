@@ -71,7 +71,8 @@ class Panel : public Control {
 class PaintBox : public Control {
  public:
   PaintBox(Window* window, Control* parent, int left, int top, int width, int height);
-  Canvas& GetCanvas() { return canvas_; }
+  // The canvas onto the box's rectangle of the window at its current place.
+  Canvas& GetCanvas();
   void Paint() override {}
 
  private:

@@ -18,6 +18,8 @@ namespace headless {
 
 // Forgets all scripted input, records and the frame; the clock starts at startMs.
 void Reset(int64_t startMs = 1'000'000);
+// Forgets the recorded audio calls (Reset does this too).
+void ResetAudio();
 int64_t Now();
 void SetNow(int64_t ms);
 void Advance(int64_t ms);

@@ -1,0 +1,229 @@
+#include "app/Unit1.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/UnitCore.h"
+#include "gfx/UnitBmp.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "sched/MySaying.h"
+#include "sched/MyTime.h"
+#include "script/MyScript.h"
+#include "script/MyTextIO.h"
+#include "sound/MyMidi.h"
+#include "sound/MyWave.h"
+#include "story/UnitStory.h"
+
+TForm1* Form1 = nullptr;
+std::vector<std::string> TitleLines;
+int32_t TitleBrightness = 255;
+
+namespace {
+
+constexpr plat::Colour kPageColour{68, 68, 68};
+const char* const kTitle = "Quorvane";
+
+plat::Font WindowFont() { return plat::Font{-12, false, false, plat::Colour{0, 0, 0}}; }
+plat::Font ButtonFont() { return plat::Font{-16, true, true, plat::Colour{0, 0, 0}}; }
+
+}  // namespace
+
+void Unit1Init() {
+  Form1 = nullptr;
+  TitleLines.clear();
+  TitleBrightness = 255;
+}
+
+// The components in their declared order, with the places and settings of the form's
+// description. BtnDummy lies right of the client area: never seen, it holds the focus.
+TForm1::TForm1() : plat::Window(400, 312) {
+  using plat::Button;
+  using plat::PaintBox;
+  using plat::Panel;
+  SetCaption(kTitle);
+  font = WindowFont();
+  PageMain = Add<Panel>(nullptr, 0, 0, 400, 312, kPageColour);
+  PntMain = Add<PaintBox>(PageMain, 0, 0, 316, 236);
+  PntText = Add<PaintBox>(PageMain, 8, 244, 300, 60);
+  PntText->GetCanvas().font = plat::Font{-12, false, false, plat::Colour{255, 255, 255}};
+  BtnMain = Add<Button>(PageMain, 326, 256, 64, 41, "FIRE!!", ButtonFont(), false, 0);
+  BtnDummy = Add<Button>(nullptr, 432, 32, 65, 25, "BtnDummy", WindowFont(), true, 1);
+  PntPower = Add<PaintBox>(PageMain, 334, 18, 48, 200);
+  PageTitle = Add<Panel>(nullptr, 0, 0, 400, 312, kPageColour);
+  BtnTitle = Add<Button>(PageTitle, 326, 256, 64, 41, "START", ButtonFont(), false, 0);
+  PntGuide0 = Add<PaintBox>(PageMain, 326, 0, 64, 18);
+  PntGuide1 = Add<PaintBox>(PageMain, 326, 218, 64, 18);
+  PntTitle = Add<PaintBox>(PageTitle, 40, 56, 241, 81);
+  BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::Sjis("観戦モード"), ButtonFont(),
+                          false, 1);
+  BtnMain->OnClick = [this] { BtnMainClick(); };
+  BtnTitle->OnClick = [this] { BtnTitleClick(); };
+  BtnTitle2->OnClick = [this] { BtnTitle2Click(); };
+}
+
+void TForm1::FormCreate() {
+  plat::RandomizeFromClock();
+  SetClientSize(400, 312);
+  int screenWidth = 0, screenHeight = 0;
+  plat::PrimaryScreenSize(screenWidth, screenHeight);
+  // Integer division truncates toward zero, also for a window wider than the screen.
+  SetPosition((screenWidth - OuterWidth()) / 2, (screenHeight - OuterHeight()) / 2);
+  TitleLines.clear();
+  CreateImages();
+  BuildImages();
+  BackToTitle();
+  ReadTextFile("dat\\title.txt", TitleLines);
+  SetSlot(5, 100, TitleFadeTick);
+}
+
+void TForm1::FormDestroy() {
+  StopSounds();
+  TitleLines.clear();
+  FreeImages();
+}
+
+void TForm1::WndProc(plat::Message& m) {
+  if (m.msg == StartLoopMessage) {
+    MainLoop();
+    return;
+  }
+  plat::Window::WndProc(m);
+}
+
+void TForm1::BtnMainClick() {
+  BtnDummy->SetFocus();
+  const std::string& caption = BtnMain->Caption();
+  if (caption == "FIRE!!") {
+    Fire();
+  } else if (caption == "STOP") {
+    GameState = Paused;
+    BtnMain->SetCaption("GO!");
+  } else if (caption == "GO!") {
+    GameState = Watching;
+    BtnMain->SetCaption("STOP");
+  }
+}
+
+void TForm1::BtnTitleClick() {
+  BtnDummy->SetFocus();
+  StartGame();
+  BtnMain->SetCaption("FIRE!!");
+}
+
+void TForm1::BtnTitle2Click() {
+  BtnDummy->SetFocus();
+  StartGame();
+  BtnMain->SetCaption("STOP");
+  GameState = Watching;
+}
+
+void TForm1::showFPS() {
+  const int32_t fps = CountFrame();
+  if (fps == -2)
+    SetCaption("");
+  else if (fps != -1)
+    SetCaption(std::to_string(fps) + "fps");
+}
+
+void PlacePage(plat::Panel* page, bool visible) {
+  page->SetBounds(0, 0, 400, 312);
+  page->SetVisible(visible);
+}
+
+void StopSounds() {
+  WaveStop();
+  MidiClose();
+}
+
+// A story that cannot be loaded leaves nothing to play: the error is shown and the
+// program ends with a failure status instead of leaving a window in which nothing runs.
+void BackToTitle() {
+  MidiClose();
+  WaveStop();
+  ClearSlotsAndStartLoop(Form1);
+  SetSlot(0, 100, MidiPoll);
+  SetSlot(1, 0, SayingTick);
+  SetSlot(2, 0, DrawScene);
+  SetSlot(3, 0, DrainTick);
+  SetSlot(4, 0, TextTick);
+  ResetScroll();
+  try {
+    InitStory();
+  } catch (const plat::Error& e) {
+    plat::ShowError(e.Text());
+    plat::SetExitCode(1);
+    plat::ApplicationTerminate();
+  }
+  ResetValues();
+  Form1->BtnTitle2->SetVisible(CheckFlagFile());
+  PlacePage(Form1->PageTitle, true);
+  PlacePage(Form1->PageMain, false);
+  Form1->BtnMain->SetVisible(true);
+}
+
+// Fades the title text from grey 252 down to the page's own grey 68, three levels a tick.
+void TitleFadeTick() {
+  TitleBrightness -= 3;
+  if (TitleBrightness < 68) {
+    TitleBrightness = 68;
+    SetSlotInterval(5, 0);
+  }
+  plat::Canvas& c = Form1->PntTitle->GetCanvas();
+  const uint8_t grey = static_cast<uint8_t>(TitleBrightness);
+  c.font = plat::Font{12, false, true, plat::Colour{grey, grey, grey}};
+  c.brush = plat::Brush{plat::BrushStyle::Solid, kPageColour};
+  for (size_t i = 0; i < TitleLines.size(); ++i)
+    c.TextOut(0, static_cast<int>(12 * i), TitleLines[i]);
+}
+
+namespace {
+
+void ResetModules() {
+  MyTimeInit();
+  MySayingInit();
+  MyScriptInit();
+  UnitStoryInit();
+  UnitCoreInit();
+  UnitBmpInit();
+  MyWaveInit();
+  MyMidiInit();
+  Unit1Init();
+}
+
+}  // namespace
+
+int RunProgram() {
+  ResetModules();
+  plat::ApplicationInitialize();
+  plat::SetApplicationTitle(kTitle);
+  std::unique_ptr<TForm1> form;
+  try {
+    form = std::make_unique<TForm1>();
+  } catch (const plat::Error& e) {
+    std::fprintf(stderr, "quorvane: %s\n", plat::ToUtf8(e.Text()).c_str());
+    return 1;
+  }
+  Form1 = form.get();
+  // A failure while the window is made (an image that cannot be loaded, say) is shown,
+  // and the program ends cleanly with a failure status.
+  bool created = false;
+  try {
+    form->FormCreate();
+    created = true;
+  } catch (const plat::Error& e) {
+    plat::ShowError(e.Text());
+  } catch (const std::exception& e) {
+    plat::ShowError(e.what());
+  }
+  if (!created) {
+    plat::SetExitCode(1);
+  } else {
+    plat::ApplicationRun(*form);
+  }
+  form->FormDestroy();
+  Form1 = nullptr;
+  form.reset();
+  return plat::ExitCode();
+}

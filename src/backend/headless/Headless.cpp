@@ -1,0 +1,163 @@
+// The headless back end: the whole game on a virtual clock, for tests and tools.
+// Provides everything of the seam but audio (Audio.cpp beside this file records that).
+// The clock only moves when the program waits, and then jumps straight to the next
+// deadline or scripted input, so a game of minutes runs in a moment.
+#include "backend/headless/Headless.h"
+
+#include <algorithm>
+#include <map>
+
+namespace headless {
+
+void ResetAudio();
+
+namespace {
+
+struct State {
+  int64_t now = 1'000'000;
+  std::multimap<int64_t, backend::InputEvent> scripted;
+  std::vector<BoxRecord> boxes;
+  std::function<void(const BoxRecord&)> onBox;
+  std::vector<uint8_t> frame;
+  int frameWidth = 0, frameHeight = 0;
+  int presents = 0, waits = 0;
+  int screenWidth = 1920, screenHeight = 1080;
+  bool shown = false;
+  int left = 0, top = 0;
+  std::string title;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+void Reset(int64_t startMs) {
+  S() = State{};
+  S().now = startMs;
+  ResetAudio();
+}
+
+int64_t Now() { return S().now; }
+void SetNow(int64_t ms) { S().now = ms; }
+void Advance(int64_t ms) { S().now += ms; }
+
+void Schedule(int64_t atMs, const backend::InputEvent& event) {
+  S().scripted.emplace(atMs, event);
+}
+
+void ClickAt(int64_t atMs, int x, int y) {
+  using K = backend::InputEvent::Kind;
+  Schedule(atMs, {K::MouseDown, x, y, 0});
+  Schedule(atMs, {K::MouseUp, x, y, 0});
+}
+
+void KeyAt(int64_t atMs, int virtualKey) {
+  using K = backend::InputEvent::Kind;
+  Schedule(atMs, {K::KeyDown, 0, 0, virtualKey});
+  Schedule(atMs, {K::KeyUp, 0, 0, virtualKey});
+}
+
+void CloseAt(int64_t atMs) { Schedule(atMs, {backend::InputEvent::Kind::Close, 0, 0, 0}); }
+
+const std::vector<BoxRecord>& Boxes() { return S().boxes; }
+void OnMessageBox(std::function<void(const BoxRecord&)> handler) { S().onBox = std::move(handler); }
+
+const std::vector<uint8_t>& FramePixels() { return S().frame; }
+int FrameWidth() { return S().frameWidth; }
+int FrameHeight() { return S().frameHeight; }
+int PresentCount() { return S().presents; }
+int WaitCount() { return S().waits; }
+
+void SetScreenSize(int width, int height) {
+  S().screenWidth = width;
+  S().screenHeight = height;
+}
+bool WindowShown() { return S().shown; }
+int WindowLeft() { return S().left; }
+int WindowTop() { return S().top; }
+std::string WindowTitleUtf8() { return S().title; }
+
+}  // namespace headless
+
+namespace backend {
+
+using headless::S;
+
+bool OpenWindow(const std::string& titleUtf8, int, int, std::string&) {
+  S().title = titleUtf8;
+  S().shown = false;
+  return true;
+}
+
+void SetWindowTitle(const std::string& titleUtf8) { S().title = titleUtf8; }
+
+void SetWindowPosition(int left, int top) {
+  S().left = left;
+  S().top = top;
+}
+
+// A fixed single frame of 3 pixels and a title bar of 26, as a classic desktop draws one.
+void WindowOuterSize(int clientWidth, int clientHeight, int& outerWidth, int& outerHeight) {
+  outerWidth = clientWidth + 6;
+  outerHeight = clientHeight + 32;
+}
+
+void ShowWindow() { S().shown = true; }
+void CloseWindow() { S().shown = false; }
+
+void PrimaryScreenSize(int& width, int& height) {
+  width = S().screenWidth;
+  height = S().screenHeight;
+}
+
+void Present(const uint8_t* pixels, size_t stride, int width, int height) {
+  auto& s = S();
+  s.frameWidth = width;
+  s.frameHeight = height;
+  s.frame.resize(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(pixels + stride * y, static_cast<size_t>(width) * 3,
+                s.frame.begin() + static_cast<ptrdiff_t>(y) * width * 3);
+  ++s.presents;
+}
+
+bool PollInput(InputEvent& event) {
+  auto& s = S();
+  auto it = s.scripted.begin();
+  if (it == s.scripted.end() || it->first > s.now) return false;
+  event = it->second;
+  s.scripted.erase(it);
+  return true;
+}
+
+void WaitInput(int64_t deadline) {
+  auto& s = S();
+  ++s.waits;
+  if (!s.scripted.empty() && s.scripted.begin()->first <= s.now) return;
+  int64_t target = -1;
+  if (!s.scripted.empty()) target = s.scripted.begin()->first;
+  if (deadline >= 0 && (target < 0 || deadline < target)) target = deadline;
+  if (target < 0) {
+    // Nothing would ever wake the program: close its window, as a player would.
+    s.scripted.emplace(s.now, InputEvent{InputEvent::Kind::Close, 0, 0, 0});
+    return;
+  }
+  s.now = std::max(s.now, target);
+}
+
+int64_t NowMs() { return S().now; }
+
+void ShowMessageBox(const std::string&, const std::string&, const std::string& captionSjis,
+                    const std::string& textSjis) {
+  auto& s = S();
+  s.boxes.push_back({captionSjis, textSjis, s.now});
+  if (s.onBox) {
+    auto handler = s.onBox;  // the handler may replace itself
+    handler(s.boxes.back());
+  }
+}
+
+}  // namespace backend

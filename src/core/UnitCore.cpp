@@ -1,0 +1,124 @@
+#include "core/UnitCore.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/Unit1.h"
+#include "gfx/UnitBmp.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/Toolkit.h"
+#include "sched/MyTime.h"
+#include "script/MyTextIO.h"
+#include "sound/MyMidi.h"
+#include "sound/MyWave.h"
+
+int32_t Power = 100;
+int32_t DrainRate = 5;
+int32_t Speaker = 0;
+int32_t GameState = Playing;
+const int32_t FireBoost[2] = {20, 10};
+
+// "観戦の印です。このファイルを残すと観戦モードが選べます。" in Shift-JIS, spelled as
+// bytes because a file on disk must match them exactly.
+const std::string UnlockNote =
+    "\x8A\xCF\x90\xED\x82\xCC\x88\xF3\x82\xC5\x82\xB7\x81\x42\x82\xB1\x82\xCC\x83\x74"
+    "\x83\x40\x83\x43\x83\x8B\x82\xF0\x8E\x63\x82\xB7\x82\xC6\x8A\xCF\x90\xED\x83\x82"
+    "\x81\x5B\x83\x68\x82\xAA\x91\x49\x82\xD7\x82\xDC\x82\xB7\x81\x42";
+const char* const FlagFileName = "flag.txt";
+
+void UnitCoreInit() {
+  Power = 100;
+  DrainRate = 5;
+  Speaker = 0;
+  GameState = Playing;
+}
+
+void ResetValues() {
+  Power = 100;
+  DrainRate = 5;
+  Speaker = 0;
+  GameState = Playing;
+}
+
+void StartGame() {
+  SetSlotInterval(2, 50);
+  SetSlotInterval(3, 100);
+  SetSlotInterval(4, 100);
+  MidiPlay("dat\\flame.mid", true);
+  Form1->PageMain->SetVisible(true);
+  Form1->PageTitle->SetVisible(false);
+}
+
+void WinGame() {
+  MidiClose();
+  WavePlay("dat\\open.wav", false);
+  Form1->BtnMain->SetVisible(false);
+  GameState = Won;
+}
+
+namespace {
+
+// Both losses: the music stops, the player is told why in front of the game page, the
+// title page comes back, and the game is declared over in front of it.
+void Lose(const char* textUtf8, const char* captionUtf8) {
+  MidiClose();
+  plat::MessageBox(plat::Sjis(textUtf8), plat::Sjis(captionUtf8));
+  BackToTitle();
+  plat::MessageBox(plat::Sjis("ゲームオーバー"), plat::Sjis("敗北"));
+}
+
+}  // namespace
+
+// The drain counts ticks, not milliseconds: a late tick removes exactly DrainRate.
+void DrainTick() {
+  if (GameState == Playing) {
+    // A negative rate raises the level and nothing caps it here, short of the integer's
+    // own range, where it stays instead of wrapping round to a loss.
+    if (Power > DrainRate) {
+      if (__builtin_sub_overflow(Power, DrainRate, &Power)) Power = INT32_MAX;
+    } else {
+      Power = 0;
+    }
+  }
+  DrawGauge();
+  if (Power <= 0) Lose("返す言葉を失った・・・", "沈黙");
+}
+
+void Fire() {
+  const int32_t boost = FireBoost[Speaker];
+  if (Power >= 200 - boost)
+    Power = 200;
+  else
+    Power += boost;
+  DrawGauge();
+  if (Power >= 200) Lose("口が滑ってしまった！", "言過ぎ");
+}
+
+// The note goes to a temporary file beside flag.txt that is renamed into place only once
+// it is whole, so a failed write never leaves something that a later check could take
+// for the note, and never damages a note already there.
+void WriteFlagFile() {
+  const std::string temp = std::string(FlagFileName) + ".tmp";
+  try {
+    WriteTextFile(temp, UnlockNote);
+  } catch (...) {
+    std::remove(plat::NativePath(temp).c_str());
+    throw;
+  }
+  if (std::rename(plat::NativePath(temp).c_str(), plat::NativePath(FlagFileName).c_str()) != 0) {
+    const int code = errno;
+    std::remove(plat::NativePath(temp).c_str());
+    throw plat::IOError(code);
+  }
+}
+
+bool CheckFlagFile() {
+  if (!plat::FileExists(FlagFileName)) return false;
+  std::vector<std::string> lines;
+  ReadTextFile(FlagFileName, lines);
+  return !lines.empty() && lines[0] == UnlockNote;
+}

@@ -1,0 +1,26 @@
+// Rasterises text in the platform's Japanese proportional face (IPAPGothic, found through
+// fontconfig by language, with any Japanese face as the fallback).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+namespace plat {
+
+struct TextImage {
+  int width = 0;   // advance width of the text
+  int height = 0;  // the font's cell height (ascent + descent)
+  std::vector<uint8_t> coverage;  // width * height, 0..255; 0 or 255 only when mono
+};
+
+// Renders UTF-8 text in font. mono: no anti-aliasing.
+TextImage RenderText(const Font& font, const std::string& utf8, bool mono);
+int MeasureText(const Font& font, const std::string& utf8);
+int CellHeight(const Font& font);
+// The font file in use; throws plat::Error naming the package to install when no
+// Japanese face is found.
+const std::string& JapaneseFontFile();
+
+}  // namespace plat

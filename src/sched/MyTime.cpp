@@ -1,0 +1,111 @@
+#include "sched/MyTime.h"
+
+#include <exception>
+
+#include "platform/Errors.h"
+#include "platform/Toolkit.h"
+
+std::vector<TimerSlot> SlotTable;
+bool LoopStarted = false;
+int64_t FpsBaseTick = 0;
+int32_t FpsFrames = 0;
+int64_t LoopPasses = 0;
+
+void MyTimeInit() {
+  SlotTable.clear();
+  LoopStarted = false;
+  FpsBaseTick = 0;
+  FpsFrames = 0;
+  LoopPasses = 0;
+}
+
+namespace {
+
+TimerSlot& Slot(int32_t slot) {
+  if (slot < 0) throw plat::RangeError();
+  if (static_cast<size_t>(slot) >= SlotTable.size()) SlotTable.resize(slot + 1);
+  return SlotTable[slot];
+}
+
+// A slot fires once more than Interval ms have passed since LastTick, so it is due at
+// LastTick + Interval + 1. Returns -1 when no slot can fire.
+int64_t EarliestDue() {
+  int64_t due = -1;
+  for (const TimerSlot& s : SlotTable) {
+    if (!s.Callback || s.Interval <= 0) continue;
+    const int64_t t = s.LastTick + s.Interval + 1;
+    if (due < 0 || t < due) due = t;
+  }
+  return due;
+}
+
+}  // namespace
+
+void SetSlotInterval(int32_t slot, int32_t interval) {
+  TimerSlot& s = Slot(slot);
+  s.Interval = interval;
+  s.LastTick = plat::Now();
+}
+
+void SetSlot(int32_t slot, int32_t interval, SlotCallback callback) {
+  SetSlotInterval(slot, interval);
+  SlotTable[slot].Callback = callback;
+}
+
+void ClearSlots() {
+  for (TimerSlot& s : SlotTable) {
+    s.Callback = nullptr;
+    s.Interval = 0;
+  }
+}
+
+void ClearSlotsAndStartLoop(plat::Window* window) {
+  ClearSlots();
+  if (LoopStarted) return;
+  LoopStarted = true;
+  plat::PostMessage(window, StartLoopMessage, 0, 0);
+}
+
+// One pass: pump every pending message, read the clock once, fire each due slot in
+// ascending order with that one reading as its LastTick. When a pass took no message and
+// fired nothing, the loop waits for input or the earliest due time instead of spinning.
+// An error out of a callback is shown like one out of a click handler, and the loop
+// goes on.
+void MainLoop() {
+  for (;;) {
+    ++LoopPasses;
+    bool busy = plat::ProcessMessages();
+    const int64_t now = plat::Now();
+    const size_t count = SlotTable.size();
+    for (size_t i = 0; i < count; ++i) {
+      const TimerSlot& s = SlotTable[i];
+      if (!s.Callback || s.Interval <= 0 || now - s.LastTick <= s.Interval) continue;
+      busy = true;
+      const SlotCallback callback = s.Callback;  // the callback may grow the table
+      try {
+        callback();
+      } catch (const plat::Error& e) {
+        plat::ShowError(e.Text());
+      } catch (const std::exception& e) {
+        plat::ShowError(e.what());
+      }
+      SlotTable[i].LastTick = now;
+    }
+    if (plat::ApplicationTerminated()) {
+      LoopStarted = true;
+      return;
+    }
+    if (!busy) plat::WaitForMessage(EarliestDue());
+  }
+}
+
+int32_t CountFrame() {
+  ++FpsFrames;
+  const int64_t elapsed = plat::Now() - FpsBaseTick;
+  if (elapsed < 500) return -1;
+  if (elapsed < 1000) return -2;
+  const int32_t frames = FpsFrames;
+  FpsBaseTick = plat::Now();
+  FpsFrames = 0;
+  return frames;
+}

@@ -1,0 +1,183 @@
+// Plays the shipped story (the committed dat/) on the headless back end, the whole game:
+// once with a player who presses FIRE!! whenever the gauge falls below a threshold, who
+// must win, and once with a player who does nothing, who must lose to silence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Unit1.h"
+#include "backend/headless/Headless.h"
+#include "core/UnitCore.h"
+#include "gfx/UnitBmp.h"
+#include "platform/Text.h"
+#include "platform/Toolkit.h"
+#include "sched/MySaying.h"
+#include "sched/MyTime.h"
+#include "script/MyScript.h"
+#include "sound/MyMidi.h"
+#include "sound/MyWave.h"
+#include "story/UnitStory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kButtonX = 358, kButtonY = 276;  // START on the title page, FIRE!! in play
+constexpr int64_t kStartAt = 1'000'500;        // the START click, just after start-up
+constexpr int32_t kThreshold = 80;
+
+// Runs the game in a fresh folder whose dat/ is the shipped one, so that flag.txt lands
+// there and nowhere else.
+class ShippedStory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldCwd_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("quorvane-shipped-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::create_directory_symlink(fs::path(QV_SOURCE_DIR) / "dat", dir_ / "dat");
+    fs::current_path(dir_);
+    headless::Reset();
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    fs::remove_all(dir_);
+  }
+  static std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  fs::path dir_, oldCwd_;
+};
+
+// What the threshold player saw and did, in virtual milliseconds.
+struct PlayLog {
+  std::vector<int64_t> presses;
+  std::set<int32_t> speakers;
+  int64_t wonAt = -1;
+};
+PlayLog* Log = nullptr;
+
+// The player, looked at every few milliseconds of the game's clock: while the game is in
+// play, a gauge below the threshold gets a click on FIRE!!, dispatched like any click by
+// the next pump of the main loop.
+void ThresholdPlayer() {
+  if (!Form1 || !Form1->PageMain->Showing()) return;
+  if (GameState == Won) {
+    if (Log->wonAt < 0) Log->wonAt = headless::Now();
+    return;
+  }
+  if (GameState != Playing) return;
+  Log->speakers.insert(Speaker);
+  if (Power < kThreshold && Form1->BtnMain->Showing()) {
+    Log->presses.push_back(headless::Now());
+    headless::ClickAt(headless::Now(), kButtonX, kButtonY);
+  }
+}
+
+// The program's own start and run, with one more timed slot for the player. The modules
+// are reset and the window made as at program start; the player's slot is added after the
+// window's creation, which clears the slots it finds.
+int RunWithPlayer(SlotCallback player) {
+  MyTimeInit();
+  MySayingInit();
+  MyScriptInit();
+  UnitStoryInit();
+  UnitCoreInit();
+  UnitBmpInit();
+  MyWaveInit();
+  MyMidiInit();
+  Unit1Init();
+  plat::ApplicationInitialize();
+  auto form = std::make_unique<TForm1>();
+  Form1 = form.get();
+  form->FormCreate();
+  SetSlot(6, 10, player);
+  plat::ApplicationRun(*form);
+  form->FormDestroy();
+  Form1 = nullptr;
+  return plat::ExitCode();
+}
+
+int MaxPressesWithin(const std::vector<int64_t>& t, int64_t windowMs) {
+  int best = 0;
+  for (size_t i = 0, j = 0; j < t.size(); ++j) {
+    while (t[j] - t[i] >= windowMs) ++i;
+    best = std::max(best, static_cast<int>(j - i + 1));
+  }
+  return best;
+}
+
+int64_t LongestGap(std::vector<int64_t> t, int64_t from, int64_t to) {
+  t.insert(t.begin(), from);
+  t.push_back(to);
+  int64_t gap = 0;
+  for (size_t i = 1; i < t.size(); ++i) gap = std::max(gap, t[i] - t[i - 1]);
+  return gap;
+}
+
+}  // namespace
+
+TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
+  PlayLog log;
+  Log = &log;
+  headless::ClickAt(kStartAt, kButtonX, kButtonY);
+  const int status = RunWithPlayer(ThresholdPlayer);
+  Log = nullptr;
+  const int64_t endedAt = headless::Now();
+
+  // No loss, no error: not a single message box.
+  for (const auto& box : headless::Boxes())
+    ADD_FAILURE() << "message box " << plat::ToUtf8(box.caption) << ": " << plat::ToUtf8(box.text)
+                  << " at " << box.time - kStartAt << " ms";
+  EXPECT_EQ(status, 0);
+
+  // Won: the chime played, the note was written, and the program ended because the last
+  // script ran out, after the epilogue was typed.
+  ASSERT_GE(log.wonAt, 0) << "never won";
+  EXPECT_EQ(GameState, Won);
+  EXPECT_EQ(ReadFile(dir_ / "flag.txt"), UnlockNote);
+  const auto& audio = headless::AudioCalls();
+  EXPECT_TRUE(std::any_of(audio.begin(), audio.end(), [](const headless::AudioCall& c) {
+    return c.call == "WavePlay" && c.path.find("open.wav") != std::string::npos;
+  }));
+  EXPECT_TRUE(AtScriptEnd());
+  EXPECT_GE(endedAt - log.wonAt, 5'000) << "the epilogue after the win is missing or too short";
+
+  // A game of three to six minutes, in which both speak.
+  EXPECT_GE(endedAt - kStartAt, 3 * 60'000);
+  EXPECT_LE(endedAt - kStartAt, 6 * 60'000);
+  EXPECT_EQ(log.speakers, (std::set<int32_t>{0, 1}));
+
+  // Fair to a person and still a game: never more than four presses a second over any
+  // five seconds, and never five seconds of play without the need to press.
+  ASSERT_FALSE(log.presses.empty());
+  EXPECT_LE(MaxPressesWithin(log.presses, 5'000), 20);
+  EXPECT_LE(LongestGap(log.presses, kStartAt, log.wonAt), 5'000);
+}
+
+TEST_F(ShippedStory, DoingNothingLosesToSilence) {
+  headless::ClickAt(kStartAt, kButtonX, kButtonY);
+  headless::CloseAt(kStartAt + 30'000);
+  RunProgram();
+
+  const auto& boxes = headless::Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, plat::Sjis("沈黙"));
+  EXPECT_EQ(boxes[0].text, plat::Sjis("返す言葉を失った・・・"));
+  EXPECT_EQ(boxes[1].text, plat::Sjis("ゲームオーバー"));
+  // The gauge starts at 100 and the opening drains it within a few seconds.
+  EXPECT_LT(boxes[0].time - kStartAt, 5'000);
+  EXPECT_FALSE(fs::exists(dir_ / "flag.txt"));
+}

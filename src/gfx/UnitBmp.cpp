@@ -96,15 +96,18 @@ void FillGaugeColumns(APT& rows, int j, uint8_t b, uint8_t g, uint8_t r) {
   }
 }
 
-// The canvas of one of the window's paint areas, or null before the window exists.
-plat::Canvas* PaintCanvas(plat::PaintBox* TForm1::*box) {
-  if (!Form1 || !(Form1->*box)) return nullptr;
-  return &(Form1->*box)->GetCanvas();
+// One block transfer between two of the game's bitmaps. Before the images are created (a
+// test of the game rules that never opens the game page) there is nothing to draw on.
+void Blt(plat::Bitmap* dst, int dx, int dy, int w, int h, plat::Bitmap* src, int sx,
+         int sy, plat::RasterOp op) {
+  if (dst && src) plat::BitBlt(dst->GetCanvas(), dx, dy, w, h, src->GetCanvas(), sx, sy, op);
 }
 
-void CopyToPaint(plat::PaintBox* TForm1::*box, plat::Bitmap& from, int w, int h) {
-  if (plat::Canvas* c = PaintCanvas(box))
-    plat::BitBlt(*c, 0, 0, w, h, from.GetCanvas(), 0, 0, plat::SRCCOPY);
+// Copies a composed picture to one of the window's paint areas, if the window exists.
+void CopyToPaint(plat::PaintBox* TForm1::*box, plat::Bitmap* from, int w, int h) {
+  if (Form1 && Form1->*box && from)
+    plat::BitBlt((Form1->*box)->GetCanvas(), 0, 0, w, h, from->GetCanvas(), 0, 0,
+                 plat::SRCCOPY);
 }
 
 int CheckedSpeaker() {
@@ -199,8 +202,7 @@ void BuildImages() {
 void ResetScroll() { ScrollX = 0; }
 
 void DrawScene() {
-  plat::Canvas& back = BackBuffer->GetCanvas();
-  plat::BitBlt(back, 0, 0, SceneW, SceneH, NoiseStrip->GetCanvas(), ScrollX, 0, plat::SRCCOPY);
+  Blt(BackBuffer, 0, 0, SceneW, SceneH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
   ScrollX = (ScrollX + SceneW - ScrollStep) % SceneW;
   if (GameState != Won && GameState != Halted) {
     const int rx = plat::Random(ShakeRange);
@@ -208,43 +210,35 @@ void DrawScene() {
     const int k = CheckedSpeaker();
     // Where a sprite smaller than the window has no pixels, the transfers are clipped
     // and the backdrop stays.
-    plat::BitBlt(back, 0, 0, SceneW, SceneH, SpriteMask[k]->GetCanvas(), rx, ry, plat::SRCAND);
-    plat::BitBlt(back, 0, 0, SceneW, SceneH, SpriteImage[k]->GetCanvas(), rx, ry,
-                 plat::SRCPAINT);
+    Blt(BackBuffer, 0, 0, SceneW, SceneH, SpriteMask[k], rx, ry, plat::SRCAND);
+    Blt(BackBuffer, 0, 0, SceneW, SceneH, SpriteImage[k], rx, ry, plat::SRCPAINT);
   }
-  CopyToPaint(&TForm1::PntMain, *BackBuffer, SceneW, SceneH);
+  CopyToPaint(&TForm1::PntMain, BackBuffer, SceneW, SceneH);
   DrawGuides();
 }
 
 void DrawGuides() {
-  plat::Canvas& guide = GuideBuffer->GetCanvas();
   // The top label shows the noise where it is black; the bottom one where it is white.
-  plat::BitBlt(guide, 0, 0, GuideW, GuideH, NoiseStrip->GetCanvas(), ScrollX, 0, plat::SRCCOPY);
-  plat::BitBlt(guide, 0, 0, GuideW, GuideH, GuideImage0->GetCanvas(), 0, 0, plat::SRCPAINT);
-  CopyToPaint(&TForm1::PntGuide0, *GuideBuffer, GuideW, GuideH);
-  plat::BitBlt(guide, 0, 0, GuideW, GuideH, NoiseStrip->GetCanvas(), ScrollX, 0, plat::SRCCOPY);
-  plat::BitBlt(guide, 0, 0, GuideW, GuideH, GuideImage1->GetCanvas(), 0, 0, plat::SRCAND);
-  CopyToPaint(&TForm1::PntGuide1, *GuideBuffer, GuideW, GuideH);
+  Blt(GuideBuffer, 0, 0, GuideW, GuideH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
+  Blt(GuideBuffer, 0, 0, GuideW, GuideH, GuideImage0, 0, 0, plat::SRCPAINT);
+  CopyToPaint(&TForm1::PntGuide0, GuideBuffer, GuideW, GuideH);
+  Blt(GuideBuffer, 0, 0, GuideW, GuideH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
+  Blt(GuideBuffer, 0, 0, GuideW, GuideH, GuideImage1, 0, 0, plat::SRCAND);
+  CopyToPaint(&TForm1::PntGuide1, GuideBuffer, GuideW, GuideH);
 }
 
 void DrawGauge() {
-  // A negative drain can push Power past either end; the gauge shows the nearest end
-  // rather than drawing outside itself.
+  // A negative drain can push Power past either end; the gauge shows the nearer end
+  // rather than drawing outside itself. A height of 0 draws nothing.
   const int level = std::clamp<int32_t>(Power, 0, GaugeH);
-  plat::Canvas& gauge = GaugeCanvas->GetCanvas();
-  if (GaugeH - level > 0)
-    plat::BitBlt(gauge, 0, 0, GaugeW, GaugeH - level, GaugeEmpty->GetCanvas(), 0, 0,
-                 plat::SRCCOPY);
-  if (level > 0)
-    plat::BitBlt(gauge, 0, GaugeH - level, GaugeW, level, GaugeFull->GetCanvas(), 0, 0,
-                 plat::SRCCOPY);
-  CopyToPaint(&TForm1::PntPower, *GaugeCanvas, GaugeW, GaugeH);
+  Blt(GaugeCanvas, 0, 0, GaugeW, GaugeH - level, GaugeEmpty, 0, 0, plat::SRCCOPY);
+  Blt(GaugeCanvas, 0, GaugeH - level, GaugeW, level, GaugeFull, 0, 0, plat::SRCCOPY);
+  CopyToPaint(&TForm1::PntPower, GaugeCanvas, GaugeW, GaugeH);
 }
 
 void TextTick() {
-  plat::Canvas& text = TextCanvas->GetCanvas();
   if (GameState == Paused || GameState == Halted) {
-    CopyToPaint(&TForm1::PntText, *TextCanvas, TextW, TextH);
+    CopyToPaint(&TForm1::PntText, TextCanvas, TextW, TextH);
     return;
   }
 
@@ -257,14 +251,13 @@ void TextTick() {
     }
     if (NewPageFlag) {
       LineRow = 0;
-      plat::BitBlt(text, 0, 0, TextW, TextH, TextBackdrop->GetCanvas(), 0, 0, plat::SRCCOPY);
+      Blt(TextCanvas, 0, 0, TextW, TextH, TextBackdrop, 0, 0, plat::SRCCOPY);
       NewPageFlag = false;
     } else if (LineRow >= 3) {
       for (int i = 0; i < 3; ++i)
-        plat::BitBlt(text, 0, TextRowH * i, TextW, TextRowH, text, 0, TextRowH * (i + 1),
-                     plat::SRCCOPY);
-      plat::BitBlt(text, 0, 3 * TextRowH, TextW, TextRowH, TextBackdrop->GetCanvas(), 0, 0,
-                   plat::SRCCOPY);
+        Blt(TextCanvas, 0, TextRowH * i, TextW, TextRowH, TextCanvas, 0, TextRowH * (i + 1),
+            plat::SRCCOPY);
+      Blt(TextCanvas, 0, 3 * TextRowH, TextW, TextRowH, TextBackdrop, 0, 0, plat::SRCCOPY);
     } else {
       LineRow = LineRow + 1;
     }
@@ -284,7 +277,7 @@ void TextTick() {
   // does with pixels it has drawn before (blended edges would otherwise thicken with every
   // tick).
   const int y = LineRow * TextRowH;
-  plat::BitBlt(text, 0, y, TextW, TextRowH, TextBackdrop->GetCanvas(), 0, 0, plat::SRCCOPY);
-  text.TextOut(0, y, ShownLine);
-  CopyToPaint(&TForm1::PntText, *TextCanvas, TextW, TextH);
+  Blt(TextCanvas, 0, y, TextW, TextRowH, TextBackdrop, 0, 0, plat::SRCCOPY);
+  if (TextCanvas) TextCanvas->GetCanvas().TextOut(0, y, ShownLine);
+  CopyToPaint(&TForm1::PntText, TextCanvas, TextW, TextH);
 }

@@ -7,6 +7,7 @@
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
+#include "story/UnitStory.h"
 
 namespace gfxtest {
 namespace {
@@ -171,6 +172,27 @@ TEST_F(GfxTest, GaugeShowsPowerClampedToItsEnds) {
     }
     EXPECT_TRUE(FrameSameOutside(before, box));
     EXPECT_EQ(Power, c.power) << "drawing does not change Power";
+  }
+}
+
+// The game rules draw the gauge and tick the text from tests that never build the images
+// or open a window: there is then nothing to draw on, and the story still moves.
+TEST_F(GfxTest, WithoutImagesOrWindowDrawingDoesNothingAndTheStoryMoves) {
+  for (bool window : {true, false}) {
+    SCOPED_TRACE(window);
+    FreeImages();
+    const std::vector<uint8_t> before = FrameBytes();
+    Form1 = window ? form_.get() : nullptr;
+    Power = 50;
+    DrawGauge();
+    DrawScene();
+    WriteStory({"ab"});
+    TextTick();
+    EXPECT_EQ(ShownLine, "a");
+    EXPECT_EQ(ScrollX, 296);
+    Form1 = form_.get();
+    EXPECT_EQ(FrameBytes(), before);
+    ResetScroll();
   }
 }
 

@@ -229,8 +229,10 @@ void DecodeRows(const uint8_t* data, const Layout& l, const Palette& palette, ui
   }
 }
 
-// RLE8/RLE4 from the bottom row up. A run or a delta that would leave its row or the
-// picture is refused rather than wrapped or clipped; pixels the stream never sets are black.
+// RLE8/RLE4 from the bottom row up; pixels the stream never sets are black. Some encoders
+// (ImageMagick among them) compress whole rows with their padding to 4 bytes, so pixels
+// that fall in the padding are dropped; a run or a delta that goes past the padded row or
+// the picture is refused rather than wrapped.
 // With out null the stream is only checked, so that a broken one is refused before the
 // output (which a few bytes of RLE can make large) is allocated.
 void DecodeRle(const uint8_t* data, size_t size, const Layout& l, const Palette& palette,
@@ -238,14 +240,15 @@ void DecodeRle(const uint8_t* data, size_t size, const Layout& l, const Palette&
   const uint8_t* s = data + l.pixelStart;
   const size_t n = size - static_cast<size_t>(l.pixelStart);
   const bool four = l.bpp == 4;
+  const uint64_t paddedWidth = Stride(l) * 8 / l.bpp;
   size_t i = 0;
   uint64_t x = 0, y = 0;
   auto checkRun = [&](uint64_t count) {
     if (y >= l.height) Refuse("RLE データが画像の外にはみ出しています");
-    if (x + count > l.width) Refuse("RLE データが行の外にはみ出しています");
+    if (x + count > paddedWidth) Refuse("RLE データが行の外にはみ出しています");
   };
   auto put = [&](uint8_t index) {
-    if (out) Put(out + ((l.height - 1 - y) * l.width + x) * 3, palette[index]);
+    if (out && x < l.width) Put(out + ((l.height - 1 - y) * l.width + x) * 3, palette[index]);
     ++x;
   };
   for (;;) {
@@ -273,7 +276,7 @@ void DecodeRle(const uint8_t* data, size_t size, const Layout& l, const Palette&
         x += s[i];
         y += s[i + 1];
         i += 2;
-        if (x > l.width || y > l.height) Refuse("RLE データが画像の外にはみ出しています");
+        if (x > paddedWidth || y > l.height) Refuse("RLE データが画像の外にはみ出しています");
         break;
       default: {  // b literal pixels, padded to a 16-bit boundary
         size_t bytes = four ? (b + 1u) / 2 : b;

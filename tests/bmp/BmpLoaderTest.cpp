@@ -231,6 +231,15 @@ std::vector<Good> GoodForms() {
        Bgr({0x404040, 0x505050, R, G, B, K,
             0x202020, 0x303030, K, K, 0x404040, 0x404040}),
        2},
+      // Encoders that compress whole padded rows: 3 pixels of 8 bits pad to 4, 5 of 4 bits to 8.
+      {"Rle8RunsIntoRowPaddingAreDropped",
+       {.width = 3, .height = 2, .bpp = 8, .compression = 1, .colorsUsed = 8, .palette = pal8,
+        .pixels = {4, 5,  0, 0,  0, 4, 1, 2, 3, 4,  0, 0,  0, 1}},
+       3, 2, Bgr({0x202020, 0x303030, 0x404040, R, R, R}), 2},
+      {"Rle4RunsIntoRowPaddingAreDropped",
+       {.width = 5, .height = 1, .bpp = 4, .compression = 2, .colorsUsed = 8, .palette = pal8,
+        .pixels = {8, 0x57,  0, 1}},
+       5, 1, Bgr({R, B, R, B, R})},
   };
 }
 
@@ -344,8 +353,10 @@ std::vector<Bad> BadFiles() {
       {"Rle8RunAfterLastRow", Rle(1, 4, 1, {4, 1, 0, 0, 1, 1, 0, 1}), pastImage},
       {"Rle8DeltaPastRightEdge", Rle(1, 4, 1, {0, 2, 5, 0, 0, 1}), pastImage},
       {"Rle8DeltaPastImage", Rle(1, 4, 1, {0, 2, 0, 2, 0, 1}), pastImage},
-      {"Rle4RunPastRow", Rle(2, 3, 1, {4, 0x11, 0, 1}), pastRow},
-      {"Rle4AbsolutePastRow", Rle(2, 3, 1, {0, 4, 0x11, 0x11, 0, 1}), pastRow},
+      // Three 4-bit pixels are padded to eight.
+      {"Rle4RunPastPaddedRow", Rle(2, 3, 1, {9, 0x11, 0, 1}), pastRow},
+      {"Rle4AbsolutePastPaddedRow",
+       Rle(2, 3, 1, {0, 9, 0x11, 0x11, 0x11, 0x11, 0x10, 0, 0, 1}), pastRow},
       {"Rle8AbsoluteOneByteShort", Rle(1, 4, 1, {0, 4, 1, 1, 1}), cut},
       {"Rle4AbsoluteOneByteShort", Rle(2, 5, 1, {0, 5, 0x11, 0x11}), cut},
       {"Rle8DeltaCut", Rle(1, 4, 2, {0, 2, 1}), cut},
@@ -426,7 +437,7 @@ TEST_F(LoadBmpFileTest, MissingFileMessageInShiftJis) {
 
 TEST_F(LoadBmpFileTest, BrokenFileMessageNamesTheFileAndTheReason) {
   Bytes file = Build({.width = 2, .height = 2, .pixels = Bytes(16, 0)});
-  file.resize(file.size() - 5);
+  file.erase(file.end() - 5, file.end());
   std::string path = Write("short.bmp", file);
   EXPECT_EQ(plat::ToUtf8(MessageOf(path)),
             "『" + path + "』を読み込めません（画素データが途中で切れています）");

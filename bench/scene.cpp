@@ -133,13 +133,16 @@ BENCHMARK(BM_TextTickFullLine);
 // Console output as usual, keeping each benchmark's time per iteration for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> nsPerIteration;
+  // Wall-clock and processor time; on a busy machine the second is the steadier one.
+  std::map<std::string, double> nsPerIteration, cpuNsPerIteration;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        nsPerIteration[run.benchmark_name()] =
-            run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-            benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        const double toNs = benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                            benchmark::GetTimeUnitMultiplier(run.time_unit);
+        nsPerIteration[run.benchmark_name()] = run.GetAdjustedRealTime() * toNs;
+        cpuNsPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime() * toNs;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -151,12 +154,14 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto frame = reporter.nsPerIteration.find("BM_SceneFrame");
-  const auto copy = reporter.nsPerIteration.find("BM_MemcpyFrameBytes");
-  if (frame != reporter.nsPerIteration.end() && copy != reporter.nsPerIteration.end() &&
-      copy->second > 0)
-    std::printf("scene frame / memcpy of %zu bytes: %.2fx (target: at most 2x)\n", FrameBytes,
-                frame->second / copy->second);
+  for (const auto* times : {&reporter.nsPerIteration, &reporter.cpuNsPerIteration}) {
+    const auto frame = times->find("BM_SceneFrame");
+    const auto copy = times->find("BM_MemcpyFrameBytes");
+    if (frame != times->end() && copy != times->end() && copy->second > 0)
+      std::printf("scene frame / memcpy of %zu bytes (%s time): %.2fx (target: at most 2x)\n",
+                  FrameBytes, times == &reporter.nsPerIteration ? "wall" : "cpu",
+                  frame->second / copy->second);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -67,17 +67,20 @@ inline void Stop() {
   if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) Mix_SetPostMix(nullptr, nullptr);
 }
 
-// The loudest sample heard during the next ms milliseconds of real time.
-inline int PeakOver(int ms) {
-  peak = 0;
-  SDL_Delay(static_cast<Uint32>(ms));
-  return peak.load();
-}
-
 inline int Frequency() {
   int frequency = 0;
   Mix_QuerySpec(&frequency, nullptr, nullptr);
   return frequency;
+}
+
+// The loudest sample in the next ms milliseconds of output. Counted in output, not in wall
+// time, so a busy machine that mixes late does not shift what is heard into another window.
+inline int PeakOver(int ms) {
+  peak = 0;
+  const int64_t until = frames.load() + int64_t{Frequency()} * ms / 1000;
+  const Uint64 giveUp = SDL_GetTicks64() + 10u * static_cast<Uint64>(ms) + 2000;
+  while (frames.load() < until && SDL_GetTicks64() < giveUp) SDL_Delay(5);
+  return peak.load();
 }
 
 }  // namespace capture

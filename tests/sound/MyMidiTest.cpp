@@ -93,15 +93,17 @@ TEST_F(GameSound, PollDoesNothingWhileMusicIsOff) {
 // and each poll only asks again, until the next close.
 TEST_F(GameSound, UnplayableMusicLeavesMusicOnAndPollsOnlyAsk) {
   for (const char* name : {"dat\\missing.mid", "dat\\noise.mid"}) {
-    headless::Reset(kStart);
-    MidiPlay(name, true);
-    EXPECT_TRUE(MusicOn) << name;
-    EXPECT_EQ(MidiName, name);
-    PollEvery100(100, 10000);
-    EXPECT_TRUE(MusicOn) << name;
-    MidiClose();
-    EXPECT_FALSE(MusicOn) << name;
-    EXPECT_EQ(Calls(), Lines{}) << name;
+    for (bool loop : {true, false}) {  // not looping, an empty answer must not close either
+      headless::Reset(kStart);
+      MidiPlay(name, loop);
+      EXPECT_TRUE(MusicOn) << name;
+      EXPECT_EQ(MidiName, name);
+      PollEvery100(100, 10000);
+      EXPECT_TRUE(MusicOn) << name << " loop " << loop;
+      MidiClose();
+      EXPECT_FALSE(MusicOn) << name;
+      EXPECT_EQ(Calls(), Lines{}) << name;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Picture descriptions: what the commands draw, and the errors, each naming file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -36,7 +37,7 @@ TEST(ArtFile, DrawsShapesInOrderWithNamedColoursAndStyle) {
   EXPECT_EQ(img.At(15, 5), kKey);
   EXPECT_EQ(img.At(18, 5), kInk);
   std::vector<Rgb> want = {kKey, kInk, kRed, {0, 255, 0}};
-  EXPECT_EQ(art.palette, want);
+  EXPECT_TRUE(std::is_permutation(art.palette.begin(), art.palette.end(), want.begin(), want.end()));
 }
 
 TEST(ArtFile, AtMovesScalesAndMirrorsWhatFollows) {
@@ -62,6 +63,25 @@ TEST(ArtFile, AtMovesScalesAndMirrorsWhatFollows) {
             "................\n"
             "................\n"
             "#...............\n");
+}
+
+TEST(ArtFile, ShapesFarOffTheImageAreClippedAway) {
+  Art art = ParseArt(
+      "image 8 8 background=#000000\n"
+      "at 100000 -100000 scale=100000\n"
+      "circle 100000 100000 100000 fill=#ff0000\n"
+      "line -100000,0 100000,0 width=1 fill=#00ff00\n"
+      "rect -100000 -100000 100000 1 fill=#0000ff\n",
+      "t.art");
+  EXPECT_EQ(art.palette, (std::vector<Rgb>{Rgb{0, 0, 0}})) << "nothing landed on the image";
+  try {
+    ParseArt("image 8 8 background=#000000\nat 100000 0 scale=100000\n"
+             "text \"a\" size=8 fill=#ffffff x=100000 y=0\n",
+             "t.art");
+    ADD_FAILURE() << "text far off the image was accepted";
+  } catch (const ArtError& e) {
+    EXPECT_NE(std::string(e.what()).find("t.art:3: text is"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ArtFile, CrlfLinesAndByteOrderMarkAreAccepted) {

@@ -205,14 +205,11 @@ Paint Parser::ShapePaint(const Command& c) {
 }
 
 void Parser::Paint1(const Shape& shape, const Paint& paint) {
-  // Only colours that end up on a pixel count as used; the outline hides the fill of a
-  // shape thinner than twice its width, which is fine.
-  Image& img = art_->image;
-  Image before = img;
-  DrawShape(img, shape, paint);
-  for (int y = 0; y < img.Height(); ++y)
-    for (int x = 0; x < img.Width(); ++x)
-      if (!(img.At(x, y) == before.At(x, y))) Use(img.At(x, y));
+  // Only colours that end up on a pixel count as used: the outline hides the fill of a
+  // shape thinner than twice its width.
+  Painted used = DrawShape(art_->image, shape, paint);
+  if (used.fill) Use(*paint.fill);
+  if (used.stroke) Use(*paint.stroke);
 }
 
 void Parser::Text(const Command& c) {
@@ -237,13 +234,14 @@ void Parser::Text(const Command& c) {
     Fail(e.what());
   }
   if (g.width == 0) Fail("text has no visible ink");
-  int x0 = static_cast<int>(std::floor(centre.x - g.width / 2.0));
-  int y0 = static_cast<int>(std::floor(centre.y - g.height / 2.0));
-  if (x0 < 0 || y0 < 0 || x0 + g.width > img.Width() || y0 + g.height > img.Height())
+  const double left = std::floor(centre.x - g.width / 2.0);
+  const double top = std::floor(centre.y - g.height / 2.0);
+  if (left < 0 || top < 0 || left + g.width > img.Width() || top + g.height > img.Height())
     Fail("text is " + std::to_string(g.width) + "x" + std::to_string(g.height) +
          " pixels and does not fit the " + std::to_string(img.Width()) + "x" +
-         std::to_string(img.Height()) + " image at " + std::to_string(x0) + "," +
-         std::to_string(y0));
+         std::to_string(img.Height()) + " image at " + std::to_string(std::lround(left)) +
+         "," + std::to_string(std::lround(top)));
+  const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
   for (int y = 0; y < g.height; ++y)
     for (int x = 0; x < g.width; ++x)
       if (g.At(x, y)) img.Set(x0 + x, y0 + y, *colour);

@@ -185,24 +185,31 @@ std::vector<Point> SmoothPoints(const std::vector<Point>& pts, bool closed) {
   return out;
 }
 
-void DrawShape(Image& image, const Shape& shape, const Paint& paint) {
-  if (!paint.fill && !paint.stroke) return;
+Painted DrawShape(Image& image, const Shape& shape, const Paint& paint) {
+  Painted used;
+  if (!paint.fill && !paint.stroke) return used;
   double bx0, by0, bx1, by1;
   shape.Bounds(bx0, by0, bx1, by1);
-  int x0 = std::max(0, static_cast<int>(std::floor(bx0)) - 1);
-  int y0 = std::max(0, static_cast<int>(std::floor(by0)) - 1);
-  int x1 = std::min(image.Width() - 1, static_cast<int>(std::ceil(bx1)) + 1);
-  int y1 = std::min(image.Height() - 1, static_cast<int>(std::ceil(by1)) + 1);
+  // Clamped as doubles first: a shape far off the image must not overflow an int.
+  auto clampTo = [](double v, int hi) { return static_cast<int>(std::clamp(v, 0.0, double(hi))); };
+  const int x0 = clampTo(std::floor(bx0) - 1, image.Width() - 1);
+  const int y0 = clampTo(std::floor(by0) - 1, image.Height() - 1);
+  const int x1 = clampTo(std::ceil(bx1) + 1, image.Width() - 1);
+  const int y1 = clampTo(std::ceil(by1) + 1, image.Height() - 1);
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       double d = shape.Distance(x + 0.5, y + 0.5);
       if (!(d < 0)) continue;
-      if (paint.stroke && d > -paint.strokeWidth)
+      if (paint.stroke && d > -paint.strokeWidth) {
         image.Set(x, y, *paint.stroke);
-      else if (paint.fill)
+        used.stroke = true;
+      } else if (paint.fill) {
         image.Set(x, y, *paint.fill);
+        used.fill = true;
+      }
     }
   }
+  return used;
 }
 
 std::vector<uint8_t> EncodeBmp(const Image& image) {

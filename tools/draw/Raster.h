@@ -64,7 +64,11 @@ struct Paint {
   double strokeWidth = 0;
 };
 
-void DrawShape(Image& image, const Shape& shape, const Paint& paint);
+// Which of the two colours landed on at least one pixel.
+struct Painted {
+  bool fill = false, stroke = false;
+};
+Painted DrawShape(Image& image, const Shape& shape, const Paint& paint);
 
 // A 24-bit BI_RGB Windows bitmap: file header, BITMAPINFOHEADER, rows bottom to top in
 // blue, green, red, each padded to a multiple of 4 bytes.

@@ -443,6 +443,13 @@ TEST_F(LoadBmpFileTest, BrokenFileMessageNamesTheFileAndTheReason) {
             "『" + path + "』を読み込めません（画素データが途中で切れています）");
 }
 
+TEST_F(LoadBmpFileTest, OversizedFileIsRefusedUnread) {
+  // Sparse: larger than any image the pixel limit allows, without taking the disk space.
+  std::string path = Write("huge.bmp", Build({.width = 1, .height = 1, .pixels = {1, 2, 3, 0}}));
+  std::filesystem::resize_file(dir_ / "huge.bmp", plat::kBmpMaxPixels * 4 + (2u << 20));
+  EXPECT_EQ(plat::ToUtf8(MessageOf(path)), "『" + path + "』を読み込めません（ファイルが大きすぎます）");
+}
+
 TEST_F(LoadBmpFileTest, FolderIsNotAFile) {
   std::filesystem::create_directories(dir_ / "sub.bmp");
   std::string path = dir_.string() + "\\sub.bmp";

@@ -39,7 +39,9 @@ void TokenizeLine(const std::string& line, TokenArray& tokens) {
   std::string s = ReplaceAllCharAware(line, "\x81\x40", " ");
   for (char& c : s)
     if (c == '\t') c = ' ';
-  while (s.find("  ") != std::string::npos) s = ReplaceAllCharAware(s, "  ", " ");
+  // "Contains" is the character-aware search too: a stray lead byte before a space in a
+  // broken line hides that space, and a byte-wise test would never see the loop end.
+  while (FindCharAware(s, "  ") != std::string::npos) s = ReplaceAllCharAware(s, "  ", " ");
   size_t first = 0, last = s.size();
   while (first < last && static_cast<unsigned char>(s[first]) <= 0x20) ++first;
   while (last > first && static_cast<unsigned char>(s[last - 1]) <= 0x20) --last;

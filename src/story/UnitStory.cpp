@@ -21,6 +21,9 @@ namespace {
 const char* const StoryFile = "dat\\story.txt";
 const char* const ScriptCaption = "MyScript";
 const char* const GameCaption = "Quorvane";
+// What a "#FileGoto" load costs of a step's line budget on top of its lines: a file read
+// weighs far more than a line, and a cycle of loads should be caught as fast as one of jumps.
+constexpr int64_t LoadCost = 1000;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -49,17 +52,23 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
     return LineResult::Next;
   }
   if (IsLabel(line, 1)) return LineResult::Next;
-  if (IsCommand(line, "#End", tokens)) return LineResult::EndStep;
-  if (IsCommand(line, "#Stop", tokens)) {
+  // The command words in their order of precedence. The line is cut into words once: the
+  // same words IsCommand would find for each of them.
+  TokenizeLine(line, tokens);
+  const auto is = [&](const char* command) {
+    return plat::SameTextIgnoreCase(tokens[0], command);
+  };
+  if (is("#End")) return LineResult::EndStep;
+  if (is("#Stop")) {
     HaltFlag = true;
     return LineResult::EndStep;
   }
-  if (IsCommand(line, "#Goto", tokens)) {
+  if (is("#Goto")) {
     PendingLabel = tokens[1];
     lastJump = here;
     return LineResult::Next;
   }
-  if (IsCommand(line, "#FileGoto", tokens)) {
+  if (is("#FileGoto")) {
     const std::string label = tokens[2];
     lastJump = here;
     if (!LoadScript("dat\\" + tokens[1], true)) {
@@ -68,23 +77,23 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
       HaltFlag = true;
       return LineResult::EndStep;
     }
-    budget -= ScriptSize;
+    budget -= ScriptSize + LoadCost;
     PendingLabel = label;
     return LineResult::Next;
   }
-  if (IsCommand(line, "#A", tokens)) {
+  if (is("#A")) {
     Speaker = 0;
     return LineResult::Next;
   }
-  if (IsCommand(line, "#T", tokens)) {
+  if (is("#T")) {
     Speaker = 1;
     return LineResult::Next;
   }
-  if (IsCommand(line, "#PDown", tokens)) {
+  if (is("#PDown")) {
     DrainRate = StrToInt(tokens[1]);
     return LineResult::Next;
   }
-  if (IsCommand(line, "#Win", tokens)) {
+  if (is("#Win")) {
     WinGame();
     try {
       WriteFlagFile();

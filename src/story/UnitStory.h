@@ -11,9 +11,9 @@ extern bool NewPageFlag;            // the next message starts on a cleared text
 extern bool HaltFlag;               // "#Stop" has been reached
 extern std::string PendingLabel;    // label of a jump still to be made
 
-// How many lines one step may read (a line loaded by "#FileGoto" counts as read) before
-// it takes the story for a loop without a message and halts it. A real story needs a few
-// dozen; the bound is far above that and still takes well under a second to reach.
+// How many lines one step may read before it takes the story for a loop without a message
+// and halts it; a "#FileGoto" load counts as its lines and a thousand more. A real story
+// needs a few dozen; the bound is far above that and still takes well under a second.
 constexpr int32_t DefaultStepLineLimit = 200000;
 extern int32_t StepLineLimit;
 

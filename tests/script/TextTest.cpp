@@ -116,6 +116,9 @@ TEST(TokenizeLine, BlanksOfEveryKindSeparateWordsAndEndsAreTrimmed) {
       // Control bytes other than the tab stay inside a word but are trimmed at the ends.
       {"\x01" "a\x02" "b\x1F", {"a\x02" "b"}},
       {std::string("a\0b", 3), {std::string("a\0b", 3)}},
+      // A stray lead byte takes the space after it as its trail byte.
+      {"a\x8D  b", {"a\x8D ", "b"}},
+      {"   \x8D     x", {"\x8D ", "x"}},
   };
   for (const auto& c : cases) {
     TokenArray tokens;

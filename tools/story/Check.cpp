@@ -178,9 +178,18 @@ class Checker {
       }
       const std::string line = plain_ ? fileLines[i] : Descramble(fileLines[i]);
       if (!plain_) {
-        const auto command = [](Kind kind) { return kind != Kind::Message && kind != Kind::Empty; };
-        if (command(Classify(fileLines[i]).kind)) ++plainLooking;
-        if (command(Classify(line).kind)) ++scrambledLooking;
+        // A command or a label, read as it stands and descrambled; a line too long to
+        // cut into words is reported below and counts for neither.
+        const auto command = [](const std::string& text) {
+          try {
+            Kind kind = Classify(text).kind;
+            return kind != Kind::Message && kind != Kind::Empty;
+          } catch (const plat::RangeError&) {
+            return false;
+          }
+        };
+        if (command(fileLines[i])) ++plainLooking;
+        if (command(line)) ++scrambledLooking;
       }
       if (size_t column = BadSjisColumn(line))
         Report(k, lineNo, "not valid Shift-JIS at character " + std::to_string(column));

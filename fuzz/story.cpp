@@ -1,0 +1,81 @@
+// Loads an arbitrary story and steps through it as the text box would.
+//
+// The input is plain text: the story, optionally followed by a NUL byte and the script
+// "part2.txt", and another NUL and "part3.txt". Each is scrambled as the game ships it and
+// written to dat/ in a private working folder, so "#FileGoto" has something to find.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "app/Unit1.h"
+#include "backend/headless/Headless.h"
+#include "core/UnitCore.h"
+#include "platform/Toolkit.h"
+#include "script/MyCrypt.h"
+#include "script/MyScript.h"
+#include "story/UnitStory.h"
+
+namespace {
+
+void Put(const std::string& path, std::string_view plain) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string bytes = Descramble(std::string(plain));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Setup() {
+  std::string dir = (std::filesystem::temp_directory_path() / "qv-fuzz-story-XXXXXX").string();
+  if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+  std::filesystem::create_directory("dat");
+  Form1 = new TForm1();  // the win hides its button; lives for the whole run
+  return true;
+}
+
+void CheckStore() {
+  if (ScriptPos < 0 || ScriptPos > ScriptSize || ScriptSize > ScriptCapacity ||
+      ScriptSize != static_cast<int32_t>(ScriptLines.size()) ||
+      (ScriptSize > 0 && ScriptLines.back() != "#End"))
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = Setup();
+  (void)ready;
+  headless::Reset();
+  plat::ApplicationInitialize();
+  MyScriptInit();
+  UnitStoryInit();
+  UnitCoreInit();
+  StepLineLimit = 5000;   // loops are caught sooner; the rule is the same
+
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  const char* const names[] = {"dat/story.txt", "dat/part2.txt", "dat/part3.txt"};
+  for (const char* name : names) {
+    size_t cut = input.find('\0');
+    Put(name, input.substr(0, cut));
+    input = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+  }
+
+  InitStory();
+  CheckStore();
+  // A halted story is stepped on as if the player had resumed it, a few times.
+  int halts = 0;
+  for (int step = 0; step < 300 && halts < 3; ++step) {
+    PendingMessage.clear();
+    ShownLine.clear();
+    StoryStep();
+    CheckStore();
+    plat::ProcessMessages();
+    if (plat::ApplicationTerminated()) break;
+    NewPageFlag = false;
+    if (HaltFlag) ++halts;
+  }
+  return 0;
+}

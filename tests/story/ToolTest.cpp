@@ -1,0 +1,209 @@
+// The story tool, run as authors run it: quorvane-story scramble, unscramble, encode, check.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../script/TempDir.h"
+#include "platform/Text.h"
+#include "script/MyCrypt.h"
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string output;  // stdout and stderr
+};
+
+ToolRun Tool(const std::string& args) {
+  const std::string tool = QV_BINARY_DIR "/quorvane-story";
+  if (!fs::exists(tool)) return {-1, tool + " has not been built"};
+  std::FILE* p = popen((tool + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return {-1, "popen failed"};
+  std::string out;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Sjis(const Lines& utf8Lines) {
+  std::string text;
+  for (const auto& line : utf8Lines) text += plat::Sjis(line) + "\r\n";
+  return text;
+}
+
+TEST(StoryTool, ScrambleAndUnscrambleAreTheGamesTransformationAtAnySize) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+  PutFile("plain.bin", bytes);
+  ASSERT_EQ(Tool("scramble plain.bin s.bin").status, 0);
+  EXPECT_EQ(GetFile("s.bin"), Descramble(bytes));
+  ASSERT_EQ(Tool("unscramble s.bin back.bin").status, 0);
+  EXPECT_EQ(GetFile("back.bin"), bytes);
+  PutFile("empty", "");
+  EXPECT_EQ(Tool("scramble empty e2").status, 0);
+  EXPECT_EQ(GetFile("e2"), "");
+}
+
+TEST(StoryTool, RefusesToOverwriteItsInputAndReportsBadArguments) {
+  TempDir dir;
+  PutFile("a.txt", "abc");
+  fs::create_hard_link("a.txt", "link.txt");
+  for (const std::string args : {"scramble a.txt a.txt", "unscramble a.txt ./a.txt",
+                                 "scramble a.txt link.txt", "encode a.txt a.txt"}) {
+    ToolRun r = Tool(args);
+    EXPECT_NE(r.status, 0) << args;
+    EXPECT_NE(r.output.find("refusing"), std::string::npos) << args << r.output;
+  }
+  EXPECT_EQ(GetFile("a.txt"), "abc");
+  EXPECT_NE(Tool("scramble missing.txt out.txt").status, 0);
+  EXPECT_FALSE(fs::exists("out.txt"));
+  for (const std::string args : {"", "scramble a.txt", "check", "frobnicate x y", "check --x ."})
+    EXPECT_EQ(Tool(args).status, 2) << args;
+}
+
+TEST(StoryTool, EncodeMakesShiftJisLinesEndedByCrLf) {
+  TempDir dir;
+  PutFile("in.txt", "\xEF\xBB\xBF#A\nこんにちは\r\n\n　全角\tタブ");
+  ASSERT_EQ(Tool("encode --no-scramble in.txt plain.txt").status, 0);
+  EXPECT_EQ(GetFile("plain.txt"), Sjis({"#A", "こんにちは", "", "　全角\tタブ"}));
+  ASSERT_EQ(Tool("encode in.txt dat.txt").status, 0);
+  EXPECT_EQ(GetFile("dat.txt"), Descramble(Sjis({"#A", "こんにちは", "", "　全角\tタブ"})));
+  EXPECT_EQ(GetFile("in.txt").substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST(StoryTool, EncodeRefusesTextTheGameCannotHoldAndWritesNothing) {
+  TempDir dir;
+  struct Case {
+    std::string text, where;
+  } cases[] = {
+      {"ok\nsmile \xF0\x9F\x98\x80 here\n", "in.txt:2: column 7:"},
+      {"ok\nok\nbad \xFF byte\n", "in.txt:3: column 5: not valid UTF-8"},
+      {"\x1A" "end\n", "in.txt:1: Ctrl-Z"},
+      {"a\rb\n", "in.txt:1: a carriage return"},
+  };
+  for (const auto& c : cases) {
+    PutFile("in.txt", c.text);
+    PutFile("out.txt", "previous");
+    ToolRun r = Tool("encode in.txt out.txt");
+    EXPECT_NE(r.status, 0) << c.where;
+    EXPECT_NE(r.output.find(c.where), std::string::npos) << r.output;
+    EXPECT_EQ(GetFile("out.txt"), "previous");
+    // No temporary file is left beside it either.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+  }
+}
+
+struct CheckCase {
+  const char* name;
+  std::vector<std::pair<std::string, Lines>> files;  // dat/ name, UTF-8 lines
+  Lines expected;  // each must appear in the report; none: the story checks clean
+};
+
+TEST(StoryTool, CheckReportsWhatWouldStopOrHurtAPlayer) {
+  std::string seventeen, sixteenComments = "x";
+  for (int i = 0; i < 17; ++i) seventeen += "w ";
+  for (int i = 0; i < 16; ++i) sixteenComments += "//c";
+  Lines tooLong(10000, "line");
+  tooLong.push_back("#Win");
+  const CheckCase cases[] = {
+      {"sound story",
+       {{"story.txt", {"@top", "#A", "#PDown $10", "Hello", "#FileGoto part2.txt @mid"}},
+        {"part2.txt", {"skipped", "@mid", "#Goto @end", "@loop", "again", "#Goto @loop",
+                       "@end", "#Win", "Bye", "#Stop"}}},
+       {}},
+      {"missing story", {}, {"dat/story.txt: no such file"}},
+      {"range errors",
+       {{"story.txt", {"#Win", seventeen, "ok", sixteenComments}}},
+       {"dat/story.txt:2: more than 16 words", "dat/story.txt:4: more than 15 '//'"}},
+      {"too many lines", {{"story.txt", tooLong}}, {"dat/story.txt:10000: too many lines"}},
+      {"bad integer", {{"story.txt", {"#Win", "#PDown 1.5", "#pdown"}}},
+       {"dat/story.txt:2: #PDown needs an integer", "not '1.5'", "dat/story.txt:3: #PDown"}},
+      {"labels",
+       {{"story.txt", {"#Win", "@start", "#Goto @Start", "#Goto start", "#Goto", "#Goto @next",
+                       "@next"}}},
+       {"dat/story.txt:3: #Goto: no line '@Start' ('@start' differs only in case",
+        "dat/story.txt:4: #Goto: no line 'start' (write the label with its '@')",
+        "dat/story.txt:5: #Goto names no label"}},
+      {"file jumps",
+       {{"story.txt", {"#Win", "#FileGoto part2.txt @nope", "#FileGoto gone.txt", "#FileGoto"}},
+        {"part2.txt", {"@Nope", "x"}}},
+       {"dat/story.txt:2: #FileGoto: no line '@nope' in dat/part2.txt",
+        "dat/story.txt:3: #FileGoto: no file dat/gone.txt",
+        "dat/story.txt:4: #FileGoto names no file"}},
+      {"loop within a script",
+       {{"story.txt", {"#Win", "Hi", "@a", "#A", "#Goto @a"}}},
+       {"dat/story.txt:5: the story loops without a message, #End or #Stop (back to "
+        "dat/story.txt:3)"}},
+      {"loop across scripts",
+       {{"story.txt", {"#Win", "@top", "#FileGoto b.txt"}},
+        {"b.txt", {"", "#FileGoto story.txt @top"}}},
+       {"dat/b.txt:2: the story loops", "(back to dat/story.txt:2)"}},
+      {"no reachable win",
+       {{"story.txt", {"one", "#FileGoto gone.txt", "#Win"}}},
+       {"dat/story.txt: no #Win can be reached"}},
+      {"broken script reached by a jump",
+       {{"story.txt", {"#Win", "#FileGoto p.txt"}}, {"p.txt", {"a", "b", seventeen}}},
+       {"dat/p.txt:3: more than 16 words"}},
+      {"not Shift-JIS", {{"story.txt", {"#Win", "ok", "bad \x81 byte" }}},
+       {"dat/story.txt:3: not valid Shift-JIS at character 5"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::create_directory("dat");
+    for (const auto& [name, lines] : c.files) {
+      std::string text;
+      for (const auto& line : lines)
+        text += (line.find('\x81') == std::string::npos ? plat::Sjis(line) : line) + "\r\n";
+      PutFile("dat/" + name, Descramble(text));
+    }
+    ToolRun r = Tool("check .");
+    if (c.expected.empty()) {
+      EXPECT_EQ(r.status, 0) << c.name << "\n" << r.output;
+      EXPECT_NE(r.output.find("ok:"), std::string::npos) << c.name;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
+    for (const auto& e : c.expected)
+      EXPECT_NE(r.output.find(e), std::string::npos) << c.name << ": wants " << e << "\n"
+                                                     << r.output;
+  }
+}
+
+TEST(StoryTool, CheckTakesPlainFilesWithPlainAndSpotsThemWithout) {
+  TempDir dir;
+  PutFile("dat/story.txt", Sjis({"#A", "@x", "#PDown 3", "Hello", "#Win", "#Goto @x"}));
+  ToolRun scrambled = Tool("check .");
+  EXPECT_EQ(scrambled.status, 1);
+  EXPECT_NE(scrambled.output.find("dat/story.txt: looks unscrambled"), std::string::npos)
+      << scrambled.output;
+  EXPECT_EQ(Tool("check --plain .").status, 0) << Tool("check --plain .").output;
+  // One plain file, with the scripts it jumps to beside it.
+  PutFile("draft/main.txt", Sjis({"#FileGoto next.txt @go", "x"}));
+  PutFile("draft/next.txt", Sjis({"@go", "#Win", "end"}));
+  ToolRun file = Tool("check --plain draft/main.txt");
+  EXPECT_EQ(file.status, 0) << file.output;
+  PutFile("draft/next.txt", Sjis({"#Win", "end"}));
+  file = Tool("check --plain draft/main.txt");
+  EXPECT_NE(file.output.find("draft/main.txt:1: #FileGoto: no line '@go' in draft/next.txt"),
+            std::string::npos)
+      << file.output;
+  EXPECT_NE(Tool("check nowhere").status, 0);
+}
+
+// The shipped data: a sound story checks clean.
+TEST(ShippedStory, ChecksClean) {
+  if (!fs::exists(QV_SOURCE_DIR "/dat/story.txt")) GTEST_SKIP() << "no dat/story.txt yet";
+  ToolRun r = Tool("check " QV_SOURCE_DIR);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace

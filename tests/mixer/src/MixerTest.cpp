@@ -179,4 +179,26 @@ TEST_F(Mixer, NewWaveRequestEndsTheSoundPlayingEvenWhenItFails) {
   EXPECT_EQ(capture::PeakOver(300), 0);
 }
 
+// Without an audio device the game runs silent: every call returns, a sound or tune that
+// exists counts as played, and nothing opens. Run in a fresh process, since the tests above
+// open the device of this one.
+TEST(NoAudioDevice, EveryCallReturnsAndPlaysNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string tune = (fs::temp_directory_path() / "qv-no-device.mid").string();
+  midi::Write(tune, midi::Arpeggio());
+  EXPECT_EXIT(
+      {
+        SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        bool ok = backend::MusicOpen(tune) && !backend::MusicOpen(tune + ".missing");
+        backend::MusicPlayFromStart();
+        ok = ok && backend::WavePlay(tune, true) && !backend::WavePlay(tune + ".missing", false);
+        backend::WaveStop();
+        backend::MusicClose();
+        ok = ok && Mix_QuerySpec(nullptr, nullptr, nullptr) == 0;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "no audio");
+  fs::remove(tune);
+}
+
 }  // namespace

@@ -1,11 +1,10 @@
 // Picture descriptions: what the commands draw, and the errors, each naming file and line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "ArtFile.h"
 #include "Icon.h"
@@ -31,13 +30,14 @@ TEST(ArtFile, DrawsShapesInOrderWithNamedColoursAndStyle) {
   ASSERT_EQ(img.Width(), 20);
   ASSERT_EQ(img.Height(), 10);
   EXPECT_EQ(art.key, kKey);
-  EXPECT_EQ(img.At(0, 0), kInk);            // outline from the style
+  EXPECT_EQ(img.At(0, 0), kInk);  // outline from the style
   EXPECT_EQ(img.At(2, 5), kRed);
   EXPECT_EQ(img.At(5, 0), (Rgb{0, 255, 0}));  // the later shape is on top, unoutlined
   EXPECT_EQ(img.At(15, 5), kKey);
   EXPECT_EQ(img.At(18, 5), kInk);
   std::vector<Rgb> want = {kKey, kInk, kRed, {0, 255, 0}};
-  EXPECT_TRUE(std::is_permutation(art.palette.begin(), art.palette.end(), want.begin(), want.end()));
+  EXPECT_TRUE(
+      std::is_permutation(art.palette.begin(), art.palette.end(), want.begin(), want.end()));
 }
 
 TEST(ArtFile, AtMovesScalesAndMirrorsWhatFollows) {
@@ -75,9 +75,10 @@ TEST(ArtFile, ShapesFarOffTheImageAreClippedAway) {
       "t.art");
   EXPECT_EQ(art.palette, (std::vector<Rgb>{Rgb{0, 0, 0}})) << "nothing landed on the image";
   try {
-    ParseArt("image 8 8 background=#000000\nat 100000 0 scale=100000\n"
-             "text \"a\" size=8 fill=#ffffff x=100000 y=0\n",
-             "t.art");
+    ParseArt(
+        "image 8 8 background=#000000\nat 100000 0 scale=100000\n"
+        "text \"a\" size=8 fill=#ffffff x=100000 y=0\n",
+        "t.art");
     ADD_FAILURE() << "text far off the image was accepted";
   } catch (const ArtError& e) {
     EXPECT_NE(std::string(e.what()).find("t.art:3: text is"), std::string::npos) << e.what();
@@ -126,13 +127,17 @@ TEST(ArtFile, ErrorsNameFileAndLine) {
       {"image 10 10 key=#ff00ff\nrect 0 0 1 0 fill=#000000\n", "a.art:2: width and height must be"},
       {"image 10 10 key=#ff00ff\nrect 0 0 1 1 fill=#000000 colour=#000000\n",
        "a.art:2: rect takes no colour="},
-      {"image 10 10 key=#ff00ff\nrect 0 0 1 1 fill=#000000 fill=#000000\n", "a.art:2: fill= given twice"},
+      {"image 10 10 key=#ff00ff\nrect 0 0 1 1 fill=#000000 fill=#000000\n",
+       "a.art:2: fill= given twice"},
       {"image 10 10 key=#ff00ff\nrect 0 0 1 1 fill=\n", "a.art:2: 'fill=' is not key=value"},
-      {"image 10 10 key=#ff00ff\npoly 0,0 5,5 fill=#000000\n", "a.art:2: poly takes at least 3 values"},
+      {"image 10 10 key=#ff00ff\npoly 0,0 5,5 fill=#000000\n",
+       "a.art:2: poly takes at least 3 values"},
       {"image 10 10 key=#ff00ff\npoly 0,0 5,5 5 fill=#000000\n", "a.art:2: point '5' is not X,Y"},
-      {"image 10 10 key=#ff00ff\npoly 0,0 5,5 5,y fill=#000000\n", "a.art:2: y 'y' is not a number"},
+      {"image 10 10 key=#ff00ff\npoly 0,0 5,5 5,y fill=#000000\n",
+       "a.art:2: y 'y' is not a number"},
       {"image 10 10 key=#ff00ff\nline 0,0 5,5 fill=#000000\n", "a.art:2: line needs width="},
-      {"image 10 10 key=#ff00ff\nline 0,0 width=-2 fill=#000000\n", "a.art:2: width must be positive"},
+      {"image 10 10 key=#ff00ff\nline 0,0 width=-2 fill=#000000\n",
+       "a.art:2: width must be positive"},
       {"image 10 10 key=#ff00ff\ncircle 5 5 0 fill=#000000\n", "a.art:2: radii must be positive"},
       {"image 10 10 key=#ff00ff\nellipse 5 5 2 fill=#000000\n", "a.art:2: ellipse takes 4 values"},
       {"image 10 10 key=#ff00ff\nstyle stroke-width=-1\n", "a.art:2: stroke-width must not be"},
@@ -141,8 +146,10 @@ TEST(ArtFile, ErrorsNameFileAndLine) {
       {"image 10 10 key=#ff00ff\ntext \"abc fill=#000000 size=8\n", "a.art:2: unterminated quoted"},
       {"image 10 10 key=#ff00ff\ntext \"ab\" fill=#000000\n", "a.art:2: text needs size="},
       {"image 10 10 key=#ff00ff\ntext \"ab\" size=8\n", "a.art:2: text needs fill="},
-      {"image 10 10 key=#ff00ff\ntext \"ab\" size=8 fill=#000000 x=3\n", "a.art:2: text needs both"},
-      {"image 10 10 key=#ff00ff\ntext \" \" size=8 fill=#000000\n", "a.art:2: text has no visible ink"},
+      {"image 10 10 key=#ff00ff\ntext \"ab\" size=8 fill=#000000 x=3\n",
+       "a.art:2: text needs both"},
+      {"image 10 10 key=#ff00ff\ntext \" \" size=8 fill=#000000\n",
+       "a.art:2: text has no visible ink"},
       {"image 10 10 key=#ff00ff\ntext \"言い過ぎ\" size=16 fill=#000000\n",
        "does not fit the 10x10 image"},
   };
@@ -167,7 +174,8 @@ TEST(ArtFile, MissingFileIsNamed) {
 }
 
 TEST(ArtFile, LetteringIsCrispAndCentredOnItsInk) {
-  Art art = ParseArt("image 64 18 background=#000000\ntext \"沈黙\" size=16 fill=#ffffff\n", "t.art");
+  Art art =
+      ParseArt("image 64 18 background=#000000\ntext \"沈黙\" size=16 fill=#ffffff\n", "t.art");
   int x0 = 64, y0 = 18, x1 = -1, y1 = -1;
   for (int y = 0; y < 18; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -200,8 +208,9 @@ std::vector<int> HeaderBytes(const std::string& header) {
 }
 
 TEST(Icon, HeaderHoldsRgbaRowsTopToBottomWithTheKeyTransparent) {
-  Art art = ParseArt("image 32 32 key=#ff00ff\nrect 0 0 1 1 fill=#102030\nrect 31 31 1 1 fill=#ffffff\n",
-                     "icon.art");
+  Art art =
+      ParseArt("image 32 32 key=#ff00ff\nrect 0 0 1 1 fill=#102030\nrect 31 31 1 1 fill=#ffffff\n",
+               "icon.art");
   std::string h = IconHeader(art, "assets/art/icon.art");
   EXPECT_EQ(h.rfind("// Generated by quorvane-draw from assets/art/icon.art", 0), 0u);
   EXPECT_NE(h.find("#pragma once"), std::string::npos);
@@ -209,11 +218,13 @@ TEST(Icon, HeaderHoldsRgbaRowsTopToBottomWithTheKeyTransparent) {
   EXPECT_NE(h.find("constexpr unsigned char kIconRGBA[32 * 32 * 4] = {"), std::string::npos);
   std::vector<int> b = HeaderBytes(h);
   ASSERT_EQ(b.size(), 32u * 32 * 4);
-  EXPECT_EQ((std::vector<int>(b.begin(), b.begin() + 8)), (std::vector<int>{16, 32, 48, 255, 0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int>(b.begin(), b.begin() + 8)),
+            (std::vector<int>{16, 32, 48, 255, 0, 0, 0, 0}));
   EXPECT_EQ((std::vector<int>(b.end() - 4, b.end())), (std::vector<int>{255, 255, 255, 255}));
 
   EXPECT_THROW(IconHeader(ParseArt("image 16 16 key=#ff00ff\n", "i.art"), "i.art"), ArtError);
-  EXPECT_THROW(IconHeader(ParseArt("image 32 32 background=#ff00ff\n", "i.art"), "i.art"), ArtError);
+  EXPECT_THROW(IconHeader(ParseArt("image 32 32 background=#ff00ff\n", "i.art"), "i.art"),
+               ArtError);
 }
 
 // A folder of the four descriptions, with one of them replaced.
@@ -261,7 +272,8 @@ TEST_F(PicturesTest, RefusesMismatchedPicturesAndWritesNothing) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"tortoise", "image 320 241 key=#ff00ff\n", "tortoise.art: both sprites must have the same size"},
+      {"tortoise", "image 320 241 key=#ff00ff\n",
+       "tortoise.art: both sprites must have the same size"},
       {"kestrun", "image 316 236 key=#ff00ff\n", "kestrun.art: a sprite must be at least 320x240"},
       {"kestrun", "image 320 240 background=#ff00ff\n", "kestrun.art: a sprite needs a key colour"},
       {"tinmoku", "image 64 19 background=#ffffff\n", "tinmoku.art: a gauge label must be 64x18"},

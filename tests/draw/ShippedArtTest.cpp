@@ -56,7 +56,8 @@ TEST(ShippedArt, SpritesAreCrispFiguresOnTheKeyColour) {
         Rgb c = s.At(x, y);
         // Only the description's own colours: no blend of any two of them.
         ASSERT_NE(std::find(s.art.palette.begin(), s.art.palette.end(), c), s.art.palette.end())
-            << "colour " << int(c.r) << "," << int(c.g) << "," << int(c.b) << " at " << x << "," << y;
+            << "colour " << int(c.r) << "," << int(c.g) << "," << int(c.b) << " at " << x << ","
+            << y;
         if (c == key) continue;
         ++figure;
         // The scene shows a 316x236 window shaken by 0..4 pixels: the figure stays inside
@@ -100,8 +101,8 @@ TEST(ShippedArt, GaugeLabelsAreTwoColoursFillingTheirHeight) {
     const char* name;
     Rgb background, lettering;
   };
-  for (Case c : {Case{"iisugi", {0, 0, 0}, {255, 255, 255}},
-                 Case{"tinmoku", {255, 255, 255}, {0, 0, 0}}}) {
+  for (Case c :
+       {Case{"iisugi", {0, 0, 0}, {255, 255, 255}}, Case{"tinmoku", {255, 255, 255}, {0, 0, 0}}}) {
     SCOPED_TRACE(c.name);
     Shipped s = Load(c.name);
     ASSERT_EQ(s.bmp.width, 64);

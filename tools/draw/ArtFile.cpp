@@ -18,8 +18,8 @@ constexpr double kMaxCoord = 100000;
 
 struct Command {
   std::string name;
-  std::vector<std::string> args;               // positional words, in order
-  std::map<std::string, std::string> attrs;    // key=value
+  std::vector<std::string> args;             // positional words, in order
+  std::map<std::string, std::string> attrs;  // key=value
 };
 
 class Parser {
@@ -116,16 +116,14 @@ Command Parser::Split(const std::string& line) {
 }
 
 void Parser::CheckAttrs(const Command& c, std::initializer_list<const char*> allowed,
-                        std::initializer_list<const char*> flags, size_t minArgs,
-                        size_t maxArgs) {
+                        std::initializer_list<const char*> flags, size_t minArgs, size_t maxArgs) {
   for (const auto& [key, value] : c.attrs) {
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
       Fail(c.name + " takes no " + key + "=");
   }
   size_t positional = 0;
   for (const std::string& a : c.args) {
-    bool isFlag =
-        std::any_of(flags.begin(), flags.end(), [&](const char* f) { return a == f; });
+    bool isFlag = std::any_of(flags.begin(), flags.end(), [&](const char* f) { return a == f; });
     if (!isFlag) ++positional;
   }
   if (positional < minArgs || positional > maxArgs) {
@@ -162,10 +160,13 @@ Point Parser::ParsePoint(const std::string& s) const {
 }
 
 Rgb Parser::Hex(const std::string& s) const {
-  if (s.size() != 7 || s[0] != '#' ||
-      !std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
+  if (s.size() != 7 || s[0] != '#' || !std::all_of(s.begin() + 1, s.end(), [](char ch) {
+        return std::isxdigit(static_cast<unsigned char>(ch));
+      }))
     Fail("colour '" + s + "' is not #rrggbb");
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)); };
+  auto byte = [&](size_t i) {
+    return static_cast<uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16));
+  };
   return {byte(1), byte(3), byte(5)};
 }
 
@@ -200,7 +201,8 @@ Paint Parser::ShapePaint(const Command& c) {
     if (p.strokeWidth < 0) Fail("stroke-width must not be negative");
   }
   if (p.stroke && p.strokeWidth == 0) p.stroke.reset();
-  if (!p.fill && !p.stroke) Fail(c.name + " draws nothing: give fill=, or stroke= with a stroke-width");
+  if (!p.fill && !p.stroke)
+    Fail(c.name + " draws nothing: give fill=, or stroke= with a stroke-width");
   return p;
 }
 
@@ -226,10 +228,12 @@ void Parser::Text(const Command& c) {
   Image& img = art_->image;
   Point centre{img.Width() / 2.0, img.Height() / 2.0};
   if (c.attrs.count("x") != c.attrs.count("y")) Fail("text needs both x= and y=, or neither");
-  if (c.attrs.count("x")) centre = Place({Number(c.attrs.at("x"), "x"), Number(c.attrs.at("y"), "y")});
+  if (c.attrs.count("x"))
+    centre = Place({Number(c.attrs.at("x"), "x"), Number(c.attrs.at("y"), "y")});
   Glyphs g;
   try {
-    g = RenderText(utf8, static_cast<int>(size), std::find(c.args.begin(), c.args.end(), "bold") != c.args.end());
+    g = RenderText(utf8, static_cast<int>(size),
+                   std::find(c.args.begin(), c.args.end(), "bold") != c.args.end());
   } catch (const std::runtime_error& e) {
     Fail(e.what());
   }
@@ -239,8 +243,8 @@ void Parser::Text(const Command& c) {
   if (left < 0 || top < 0 || left + g.width > img.Width() || top + g.height > img.Height())
     Fail("text is " + std::to_string(g.width) + "x" + std::to_string(g.height) +
          " pixels and does not fit the " + std::to_string(img.Width()) + "x" +
-         std::to_string(img.Height()) + " image at " + std::to_string(std::lround(left)) +
-         "," + std::to_string(std::lround(top)));
+         std::to_string(img.Height()) + " image at " + std::to_string(std::lround(left)) + "," +
+         std::to_string(std::lround(top)));
   const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
   for (int y = 0; y < g.height; ++y)
     for (int x = 0; x < g.width; ++x)
@@ -267,8 +271,7 @@ void Parser::Execute(Command& c) {
   if (n == "colour") {
     CheckAttrs(c, {}, {}, 2, 2);
     const std::string& name = c.args[0];
-    if (name == "none" || name[0] == '#' ||
-        !std::all_of(name.begin(), name.end(), [](char ch) {
+    if (name == "none" || name[0] == '#' || !std::all_of(name.begin(), name.end(), [](char ch) {
           return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
         }))
       Fail("'" + name + "' cannot name a colour (letters, digits, - and _)");
@@ -321,7 +324,10 @@ void Parser::Execute(Command& c) {
   }
   if (n == "ellipse" || n == "circle") {
     bool circle = n == "circle";
-    CheckAttrs(c, circle ? paintAttrs : std::initializer_list<const char*>{"fill", "stroke", "stroke-width", "angle"},
+    CheckAttrs(c,
+               circle
+                   ? paintAttrs
+                   : std::initializer_list<const char*>{"fill", "stroke", "stroke-width", "angle"},
                {}, circle ? 3 : 4, circle ? 3 : 4);
     Point centre = Place({Number(c.args[0], "x"), Number(c.args[1], "y")});
     double rx = Number(c.args[2], "radius");

@@ -33,8 +33,8 @@ class ArtError : public std::runtime_error {
 
 struct Art {
   Image image{1, 1, {}};
-  std::optional<Rgb> key;     // set when the image was declared with key=
-  std::vector<Rgb> palette;   // the background and every colour a command painted with
+  std::optional<Rgb> key;    // set when the image was declared with key=
+  std::vector<Rgb> palette;  // the background and every colour a command painted with
 };
 
 // Draws the description held in text; name is the file name used in messages.

@@ -26,8 +26,8 @@ double SegmentDistance(Point p, Point a, Point b) {
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-void PointBounds(const std::vector<Point>& pts, double pad, double& x0, double& y0,
-                 double& x1, double& y1) {
+void PointBounds(const std::vector<Point>& pts, double pad, double& x0, double& y0, double& x1,
+                 double& y1) {
   x0 = y0 = std::numeric_limits<double>::infinity();
   x1 = y1 = -std::numeric_limits<double>::infinity();
   for (const Point& p : pts) {
@@ -254,8 +254,9 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temp = path + ".tmp";
   {
     std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (f) f.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+    if (f)
+      f.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!f || !f.flush()) {
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);

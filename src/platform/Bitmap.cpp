@@ -27,8 +27,9 @@ void Bitmap::SetSize(int w, int h) {
   std::vector<uint8_t> data(stride * h, 0);
   const int keepRows = std::min(h, h_);
   const size_t keepBytes = static_cast<size_t>(std::min(w, w_)) * 3;
-  for (int y = 0; y < keepRows; ++y)
-    std::memcpy(data.data() + stride * y, data_.data() + stride_ * y, keepBytes);
+  if (keepBytes > 0)
+    for (int y = 0; y < keepRows; ++y)
+      std::memcpy(data.data() + stride * y, data_.data() + stride_ * y, keepBytes);
   data_.swap(data);
   w_ = w;
   h_ = h;
@@ -59,6 +60,20 @@ void Canvas::Attach(Bitmap* target, int left, int top, int w, int h,
 }
 
 namespace {
+
+// AND or OR a run of bytes, eight at a time: a scene frame is mostly these two.
+template <class Op>
+void Combine(uint8_t* out, const uint8_t* in, size_t n, Op op) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, out + k, 8);
+    std::memcpy(&b, in + k, 8);
+    a = op(a, b);
+    std::memcpy(out + k, &a, 8);
+  }
+  for (; k < n; ++k) out[k] = static_cast<uint8_t>(op(out[k], in[k]));
+}
 
 struct Rect {
   int x, y, w, h;
@@ -151,10 +166,10 @@ void BitBlt(Canvas& dst, int dx, int dy, int w, int h, const Canvas& src, int sx
         std::memmove(out, in, bytes);
         break;
       case SRCAND:
-        for (size_t k = 0; k < bytes; ++k) out[k] &= in[k];
+        Combine(out, in, bytes, [](uint64_t a, uint64_t b) { return a & b; });
         break;
       case SRCPAINT:
-        for (size_t k = 0; k < bytes; ++k) out[k] |= in[k];
+        Combine(out, in, bytes, [](uint64_t a, uint64_t b) { return a | b; });
         break;
     }
   }

@@ -5,6 +5,7 @@
 #include "backend/headless/Headless.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 
 namespace headless {
@@ -18,6 +19,7 @@ struct State {
   std::multimap<int64_t, backend::InputEvent> scripted;
   std::vector<BoxRecord> boxes;
   std::function<void(const BoxRecord&)> onBox;
+  std::function<void()> onWait;
   std::vector<uint8_t> frame;
   int frameWidth = 0, frameHeight = 0;
   int presents = 0, waits = 0;
@@ -64,6 +66,7 @@ void CloseAt(int64_t atMs) { Schedule(atMs, {backend::InputEvent::Kind::Close, 0
 
 const std::vector<BoxRecord>& Boxes() { return S().boxes; }
 void OnMessageBox(std::function<void(const BoxRecord&)> handler) { S().onBox = std::move(handler); }
+void OnWait(std::function<void()> handler) { S().onWait = std::move(handler); }
 
 const std::vector<uint8_t>& FramePixels() { return S().frame; }
 int FrameWidth() { return S().frameWidth; }
@@ -136,6 +139,10 @@ bool PollInput(InputEvent& event) {
 void WaitInput(int64_t deadline) {
   auto& s = S();
   ++s.waits;
+  if (s.onWait) {
+    auto handler = s.onWait;
+    handler();
+  }
   if (!s.scripted.empty() && s.scripted.begin()->first <= s.now) return;
   int64_t target = -1;
   if (!s.scripted.empty()) target = s.scripted.begin()->first;

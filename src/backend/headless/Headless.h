@@ -38,6 +38,10 @@ const std::vector<BoxRecord>& Boxes();
 // Called while a box is open, before it is answered: a test can look at the game then.
 void OnMessageBox(std::function<void(const BoxRecord&)> handler);
 
+// Called each time the program is about to wait, before the clock moves: a test can play
+// like a person there, looking at the game and scheduling input.
+void OnWait(std::function<void()> handler);
+
 // The last presented frame, rows top to bottom, blue green red.
 const std::vector<uint8_t>& FramePixels();
 int FrameWidth();

@@ -12,6 +12,7 @@ packages=(
   timgm6mb-soundfont                   # the General MIDI soundfont the music plays through
   googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick       # tests and screenshots of the real window
+  xfonts-base                          # the X core font the message boxes are drawn in
   locales                              # C.UTF-8 for the platform's message boxes
 )
 

@@ -17,15 +17,9 @@
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
-#include "gfx/UnitBmp.h"
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
-#include "sched/MySaying.h"
-#include "sched/MyTime.h"
 #include "script/MyScript.h"
-#include "sound/MyMidi.h"
-#include "sound/MyWave.h"
-#include "story/UnitStory.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +63,7 @@ struct PlayLog {
 };
 PlayLog* Log = nullptr;
 
-// The player, looked at every few milliseconds of the game's clock: while the game is in
+// The player, who looks at the game whenever it waits: while the game is in
 // play, a gauge below the threshold gets a click on FIRE!!, dispatched like any click by
 // the next pump of the main loop.
 void ThresholdPlayer() {
@@ -86,28 +80,13 @@ void ThresholdPlayer() {
   }
 }
 
-// The program's own start and run, with one more timed slot for the player. The modules
-// are reset and the window made as at program start; the player's slot is added after the
-// window's creation, which clears the slots it finds.
-int RunWithPlayer(SlotCallback player) {
-  MyTimeInit();
-  MySayingInit();
-  MyScriptInit();
-  UnitStoryInit();
-  UnitCoreInit();
-  UnitBmpInit();
-  MyWaveInit();
-  MyMidiInit();
-  Unit1Init();
-  plat::ApplicationInitialize();
-  auto form = std::make_unique<TForm1>();
-  Form1 = form.get();
-  form->FormCreate();
-  SetSlot(6, 10, player);
-  plat::ApplicationRun(*form);
-  form->FormDestroy();
-  Form1 = nullptr;
-  return plat::ExitCode();
+// The whole program, with the player looking at the game each time it is about to wait
+// (at least once a frame).
+int RunWithPlayer(void (*player)()) {
+  headless::OnWait(player);
+  const int status = RunProgram();
+  headless::OnWait(nullptr);
+  return status;
 }
 
 int MaxPressesWithin(const std::vector<int64_t>& t, int64_t windowMs) {

@@ -1,0 +1,92 @@
+// The unlock file: what unlocks the spectator mode, and what a win leaves on disk.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/UnitCore.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FlagFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("qv-flag-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void Put(const std::string& bytes) {
+    std::ofstream("flag.txt", std::ios::binary) << bytes;
+  }
+  static std::string Get() {
+    std::ifstream in("flag.txt", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(FlagFile, TheNoteIsItsFiftySixShiftJisBytes) {
+  EXPECT_EQ(UnlockNote.size(), 56u);
+  EXPECT_EQ(UnlockNote, plat::Sjis("観戦の印です。このファイルを残すと観戦モードが選べます。"));
+}
+
+TEST_F(FlagFile, OnlyTheExactNoteOnTheFirstLineUnlocks) {
+  struct Case {
+    std::string content;
+    bool unlocks;
+  };
+  const std::string utf8Note = "観戦の印です。このファイルを残すと観戦モードが選べます。";
+  for (const Case& c : {Case{UnlockNote, true},
+                        {UnlockNote + "\n", true},
+                        {UnlockNote + "\r\nmore lines\r\n", true},
+                        {UnlockNote + " ", false},
+                        {" " + UnlockNote, false},
+                        {UnlockNote.substr(0, 54), false},
+                        {utf8Note, false},
+                        {"", false},
+                        {"\n" + UnlockNote, false}}) {
+    Put(c.content);
+    EXPECT_EQ(CheckFlagFile(), c.unlocks) << plat::ToUtf8(c.content);
+  }
+  fs::remove("flag.txt");
+  EXPECT_FALSE(CheckFlagFile());
+  fs::create_directory("flag.txt");
+  EXPECT_FALSE(CheckFlagFile());
+}
+
+TEST_F(FlagFile, AWinWritesExactlyTheNoteWhateverWasThere) {
+  Put("something much longer than the note, which must not survive in any part of the file");
+  WriteFlagFile();
+  EXPECT_EQ(Get(), UnlockNote);
+  EXPECT_TRUE(CheckFlagFile());
+  EXPECT_FALSE(fs::exists("flag.txt.tmp"));
+}
+
+// Running as root, permissions do not stop a write; a folder where the file must go does.
+TEST_F(FlagFile, AFailedWriteRaisesAndLeavesNothingThatUnlocks) {
+  fs::create_directories("flag.txt/inside");
+  EXPECT_THROW(WriteFlagFile(), plat::Error);
+  EXPECT_FALSE(CheckFlagFile());
+  EXPECT_FALSE(fs::exists("flag.txt.tmp"));
+  fs::remove_all("flag.txt");
+  // A note already in place is not damaged by a write that cannot even start.
+  Put(UnlockNote);
+  fs::create_directories("flag.txt.tmp/inside");
+  EXPECT_THROW(WriteFlagFile(), plat::Error);
+  EXPECT_EQ(Get(), UnlockNote);
+}
+
+}  // namespace

@@ -216,6 +216,7 @@ TEST(MmlNotes, LoopsRepeatBreakNestAndCarryTheirSettings) {
       {"A l8 o4 [c >]3 c", {{60, 0}, {72, 240}, {84, 480}, {96, 720}}},
       {"A l8 [c l4]2 c", {{60, 0}, {60, 240}, {60, 720}}},
       {"A l8 [c\nA d]2", {{60, 0}, {62, 240}, {60, 480}, {62, 720}}},  // across lines
+      {"\xEF\xBB\xBF" "A c\r\nA d\r\n", {{60, 0}, {62, 480}}},  // a UTF-8 mark, CR LF lines
   };
   for (const auto& c : cases) {
     std::vector<KeyAt> got;
@@ -345,6 +346,8 @@ TEST(MmlErrors, NameTheFileLineAndColumnAndWriteNothing) {
       {"#title a\n#title b", "in.mml:2:1: ", "#title given twice"},
       {"A [[[[[[[[[[[[[[[[[c]]]]]]]]]]]]]]]]]", "in.mml:1:19: ", "nested too deep"},
       {"A [[[[[c]99]99]99]99]99", "in.mml:1:8: ", "too many events"},
+      {"A [[[[[[[[[[[[[[[[o4]255]255]255]255]255]255]255]255]255]255]255]255]255]255]255]255",
+       "in.mml:1:19: ", "repeat too many times"},
       {"; nothing here\n", "in.mml: ", "no music"},
   };
   for (const auto& c : cases) {

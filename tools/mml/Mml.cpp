@@ -25,6 +25,7 @@ namespace {
 constexpr int kWhole = 4 * kTicksPerQuarter;
 constexpr int64_t kMaxTicks = 0x0FFFFFFF;  // the longest time a MIDI delta can hold
 constexpr size_t kMaxEvents = 1000000;     // keeps a runaway loop from eating the machine
+constexpr size_t kMaxSteps = 20000000;     // ... or the time, when it makes no events
 constexpr int kMaxNesting = 16;
 constexpr int kDrumChannel = 9;  // MIDI channel 10, counted from 0
 
@@ -414,12 +415,13 @@ struct Tempo {
 class Player {
  public:
   Player(int channel, int barTicks, const std::string& file, std::vector<Tempo>& tempos,
-         size_t& eventCount)
+         size_t& eventCount, size_t& stepCount)
       : channel_(channel),
         barTicks_(barTicks),
         file_(file),
         tempos_(tempos),
-        eventCount_(eventCount) {}
+        eventCount_(eventCount),
+        stepCount_(stepCount) {}
 
   void Play(const std::vector<Item>& items) {
     for (const Item& it : items) Step(it);
@@ -433,6 +435,7 @@ class Player {
   const std::string& file_;
   std::vector<Tempo>& tempos_;
   size_t& eventCount_;
+  size_t& stepCount_;
   std::vector<Event> events_;
   int octave_ = 4;
   int length_ = kTicksPerQuarter;
@@ -525,6 +528,7 @@ class Player {
   void Setting(Pos p, std::vector<uint8_t> bytes) { Emit(p, tick_, 1, std::move(bytes)); }
 
   void Step(const Item& it) {
+    if (++stepCount_ > kMaxSteps) Fail(it.pos, "the loops repeat too many times");
     auto ch = static_cast<uint8_t>(channel_);
     switch (it.kind) {
       case Kind::Note:
@@ -671,7 +675,7 @@ Result Compile(const std::string& source, const std::string& fileName) {
   // Sort the lines into parts, keeping each character's place for messages.
   std::map<char, std::vector<Ch>> parts;
   Directives dir;
-  size_t start = 0;
+  size_t start = source.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 mark
   for (int lineNo = 1; start <= source.size(); ++lineNo) {
     size_t nl = source.find('\n', start);
     std::string line = source.substr(start, nl == std::string::npos ? std::string::npos
@@ -712,12 +716,12 @@ Result Compile(const std::string& source, const std::string& fileName) {
 
   const int barTicks = dir.meterNum * kWhole / dir.meterDen;
   std::vector<Tempo> tempos;
-  size_t eventCount = 0;
+  size_t eventCount = 0, stepCount = 0;
   std::vector<std::pair<char, Player>> players;
   for (auto& [letter, text] : parts) {
     Parser parser(text, letter == 'R', fileName);
     std::vector<Item> items = parser.Part();
-    Player player(ChannelOf(letter), barTicks, fileName, tempos, eventCount);
+    Player player(ChannelOf(letter), barTicks, fileName, tempos, eventCount, stepCount);
     player.Play(items);
     players.emplace_back(letter, std::move(player));
   }

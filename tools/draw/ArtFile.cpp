@@ -117,7 +117,8 @@ Command Parser::Split(const std::string& line) {
 
 void Parser::CheckAttrs(const Command& c, std::initializer_list<const char*> allowed,
                         std::initializer_list<const char*> flags, size_t minArgs, size_t maxArgs) {
-  for (const auto& [key, value] : c.attrs) {
+  for (const auto& attr : c.attrs) {
+    const std::string& key = attr.first;
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
       Fail(c.name + " takes no " + key + "=");
   }

@@ -72,7 +72,7 @@ int KeyCode(SDL_Keycode k) {
 bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
                 std::string& error) {
   if (!HasDisplay()) {
-    error = "No display: Quorvane needs a graphical session (set DISPLAY or WAYLAND_DISPLAY).";
+    error = "No display: Quorvane needs a graphical desktop (set DISPLAY or WAYLAND_DISPLAY).";
     return false;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

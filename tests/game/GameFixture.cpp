@@ -26,6 +26,8 @@ Image::Image(int width, int height, Px fill)
 
 namespace {
 
+constexpr int kMaxWaits = 200'000;
+
 void Put16(std::string& s, uint32_t v) {
   s += char(v & 0xFF);
   s += char((v >> 8) & 0xFF);
@@ -184,6 +186,12 @@ void GameTest::Restart() {
 
 void GameTest::Watch(std::function<void()> look) {
   headless::OnWait([this, look] {
+    // A game whose clock no longer moves (a look that clicks at every wait, say) would
+    // never reach its closing time.
+    if (headless::WaitCount() == kMaxWaits) {
+      ADD_FAILURE() << "the game waited " << kMaxWaits << " times; closing it";
+      headless::CloseAt(headless::Now());
+    }
     // A message typed out in full waits at least one tick before the next step clears it.
     if (PendingMessage.empty() && !ShownLine.empty() &&
         (typed_.empty() || typed_.back() != ShownLine))

@@ -146,14 +146,15 @@ TEST_F(WholeGame, LossShowsWhyReturnsToTheTitleAndTheNextGameStartsAfresh) {
     int32_t brightnessAtLoss = -1;
     int64_t restartAt = -1;
     std::vector<int32_t> powerAfterRestart;
-    bool pressed = false;
+    int64_t pressedAt = -1;
     Watch([&] {
       if (!Form1) return;
       const int64_t now = headless::Now();
       if (atBox.empty()) {
-        if (c.press && InGame() && Speaker == 1 && DrainRate == 0) {
+        // A press every 10 ms at most, as a quick player presses.
+        if (c.press && InGame() && Speaker == 1 && DrainRate == 0 && now >= pressedAt + 10) {
           headless::ClickAt(now, kMainX, kMainY);
-          pressed = true;
+          pressedAt = now;
         }
         return;
       }
@@ -174,7 +175,7 @@ TEST_F(WholeGame, LossShowsWhyReturnsToTheTitleAndTheNextGameStartsAfresh) {
     });
     EXPECT_EQ(RunProgram(), 0);
 
-    EXPECT_EQ(pressed, c.press);
+    EXPECT_EQ(pressedAt >= 0, c.press);
     const auto& boxes = headless::Boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].caption, plat::Sjis(c.caption));

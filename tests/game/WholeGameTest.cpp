@@ -20,6 +20,7 @@
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "platform/Toolkit.h"
 #include "sched/MyTime.h"
 #include "script/MyScript.h"
 #include "sound/MyMidi.h"
@@ -327,6 +328,30 @@ TEST_F(WholeGame, FrameShowsTheGaugeTheTypedRowsAndTheFigure) {
   EXPECT_EQ(rows, expected);
   EXPECT_FALSE(lastRowOfFourth.empty());
   EXPECT_EQ(thirdRowOfFifth, lastRowOfFourth) << "the rows did not move up";
+
+  // The window's end stopped the sound, wave first, and released the title and images.
+  const auto& audio = headless::AudioCalls();
+  ASSERT_GE(audio.size(), 2u);
+  EXPECT_EQ(audio[audio.size() - 2].call, "WaveStop");
+  EXPECT_EQ(audio.back().call, "MusicClose");
+  EXPECT_TRUE(TitleLines.empty());
+  EXPECT_EQ(BackBuffer, nullptr);
+}
+
+// After a click the focus is on the unseen holder, so the keys a player may hit after
+// START and one FIRE!! click nothing.
+TEST_F(WholeGame, KeysAfterAClickPressNothing) {
+  Story({"#PDown 0", "とてもながいはなしがまだまだつづきます"});
+  headless::ClickAt(kClickAt, kMainX, kMainY);
+  headless::ClickAt(kClickAt + 150, kMainX, kMainY);
+  for (int64_t t = kClickAt + 200; t < kClickAt + 1'000; t += 100)
+    for (int key : {int(plat::VK_SPACE), int(plat::VK_RETURN), int(plat::VK_TAB)})
+      headless::KeyAt(t, key);
+  headless::CloseAt(kClickAt + 1'200);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Power, 115);
+  EXPECT_EQ(GameState, Playing);
+  EXPECT_TRUE(headless::Boxes().empty());
 }
 
 TEST_F(WholeGame, WindowIsCentredOnTheScreenTruncatingTowardZero) {
@@ -347,13 +372,35 @@ TEST_F(WholeGame, WindowIsCentredOnTheScreenTruncatingTowardZero) {
     EXPECT_TRUE(headless::Boxes().empty());
     EXPECT_EQ(headless::WindowLeft(), c.left);
     EXPECT_EQ(headless::WindowTop(), c.top);
+    EXPECT_EQ(headless::WindowTitleUtf8(), "Quorvane");
   }
 }
 
+// The rightmost column of the title box that shows bright text in each band of 12 rows.
+std::vector<int> RightmostBrightPerBand() {
+  std::vector<int> right;
+  for (int top = 0; top < kTitleBox.h; top += 12) {
+    int r = -1;
+    for (int y = top; y < std::min(top + 12, kTitleBox.h); ++y)
+      for (int x = 0; x < kTitleBox.w; ++x)
+        if (FramePx(kTitleBox.x + x, kTitleBox.y + y).g > 160) r = std::max(r, x);
+    right.push_back(r);
+  }
+  return right;
+}
+
 TEST_F(WholeGame, TitleFadesInSixtyThreeDrawsFrom252To68ThenItsSlotIsIdle) {
+  // Line i holds i + 1 squares, so each line reaches further right than the one above.
+  std::string title;
+  for (int i = 0; i < 8; ++i) {
+    for (int k = 0; k <= i; ++k) title += plat::Sjis("■");
+    title += "\r\n";
+  }
+  WriteFile("dat/title.txt", title);
   Story({"はなし"});
   headless::CloseAt(kStart + 9'000);
-  std::vector<int> drawn, brightness;
+  std::vector<int> drawn, brightness, firstBands;
+  std::vector<bool> firstColumn;
   Watch([&] {
     if (!Form1 || !Form1->PageTitle->Showing()) return;
     if (brightness.empty() || brightness.back() != TitleBrightness)
@@ -361,6 +408,11 @@ TEST_F(WholeGame, TitleFadesInSixtyThreeDrawsFrom252To68ThenItsSlotIsIdle) {
     if (TitleBrightness == 255) {
       EXPECT_TRUE(AllPx(kTitleBox, kPageGrey));  // nothing drawn yet
       return;
+    }
+    if (firstBands.empty()) {
+      firstBands = RightmostBrightPerBand();
+      for (int y = 0; y < kTitleBox.h; ++y)
+        firstColumn.push_back(FramePx(kTitleBox.x + 5, kTitleBox.y + y).g > 160);
     }
     const int level = MaxChannel(kTitleBox);
     if (drawn.empty() || drawn.back() != level) drawn.push_back(level);
@@ -377,6 +429,22 @@ TEST_F(WholeGame, TitleFadesInSixtyThreeDrawsFrom252To68ThenItsSlotIsIdle) {
   ASSERT_GT(SlotTable.size(), 5u);
   EXPECT_EQ(SlotTable[5].Interval, 0);
   EXPECT_TRUE(headless::Boxes().empty());
+
+  // Lines 12 rows apart: seven bands of the 81-row box, the last cut short, each reaching
+  // further right than the one above; the eighth line lies below the box.
+  ASSERT_EQ(firstBands.size(), 7u);
+  for (size_t k = 0; k < firstBands.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "band " << k);
+    EXPECT_GE(firstBands[k], 0);
+    if (k > 0) {
+      EXPECT_GT(firstBands[k], firstBands[k - 1] + 6);
+    }
+  }
+  // Down the first square of every line the pattern of bright rows repeats every 12 rows.
+  ASSERT_EQ(firstColumn.size(), size_t(kTitleBox.h));
+  EXPECT_NE(std::count(firstColumn.begin(), firstColumn.end(), true), 0);
+  EXPECT_NE(std::count(firstColumn.begin(), firstColumn.end(), false), 0);
+  for (int y = 0; y + 12 < kTitleBox.h; ++y) EXPECT_EQ(firstColumn[y], firstColumn[y + 12]) << y;
 }
 
 TEST_F(WholeGame, MissingOrEmptyTitleLeavesTheTitleBoxEmptyAndTheGamePlays) {

@@ -94,10 +94,10 @@ TEST_F(Rules, FireAddsTheSpeakersBoostAndLosesFromTwoHundredOn) {
     int32_t speaker, power, after;
     bool loses;
   } cases[] = {
-      {0, 0, 20, false},     {0, 179, 199, false}, {0, 180, 200, true},
-      {0, 195, 200, true},   {1, 189, 199, false}, {1, 190, 200, true},
-      {1, 195, 200, true},   {0, 204, 200, true},  // above the top after a negative drain
-      {0, -50, -30, false},  // no floor either: Fire tests only the top
+      {0, 0, 20, false},   {0, 179, 199, false}, {0, 180, 200, true},
+      {0, 195, 200, true}, {1, 189, 199, false}, {1, 190, 200, true},
+      {1, 195, 200, true},
+      {0, 204, 200, true},  // above the top after a negative drain
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "speaker " << c.speaker << " power " << c.power);

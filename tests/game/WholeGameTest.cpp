@@ -285,6 +285,7 @@ TEST_F(WholeGame, FrameShowsTheGaugeTheTypedRowsAndTheFigure) {
   headless::CloseAt(kStart + 60'000);
 
   int gaugeBlankLooks = 0, gaugeLooks = 0, sceneLooks = 0;
+  bool fadeBehindGame = false;
   std::vector<std::pair<std::string, std::array<bool, 4>>> rows;
   std::vector<uint8_t> lastRowOfFourth, thirdRowOfFifth;
   Watch([&] {
@@ -300,6 +301,9 @@ TEST_F(WholeGame, FrameShowsTheGaugeTheTypedRowsAndTheFigure) {
     }
     if (now > kClickAt + 50) {
       EXPECT_GT(CountPx(kScene, kRunnerBody), 0);
+      // The title fade runs on behind the game page and draws nothing over the scene.
+      EXPECT_LT(CountPx(kTitleBox, kPageGrey), 5);
+      fadeBehindGame |= TitleBrightness > 68 && TitleBrightness < 255;
       ++sceneLooks;
     }
     if (PendingMessage.empty() && !ShownLine.empty() &&
@@ -315,6 +319,7 @@ TEST_F(WholeGame, FrameShowsTheGaugeTheTypedRowsAndTheFigure) {
   EXPECT_GT(gaugeBlankLooks, 0);
   EXPECT_GT(gaugeLooks, 10);
   EXPECT_GT(sceneLooks, 10);
+  EXPECT_TRUE(fadeBehindGame);
   EXPECT_EQ(Power, 95);
   using R = std::array<bool, 4>;
   const std::vector<std::pair<std::string, R>> expected{
@@ -532,6 +537,18 @@ TEST_F(WholeGame, StoryMissingWhenALossReturnsToTheTitleEndsTheProgramAsAFailure
   EXPECT_EQ(plat::ToUtf8(boxes[1].text), "『dat\\story.txt』が見つかりません。終了します。");
   EXPECT_EQ(boxes[2].caption, plat::Sjis("敗北"));
   EXPECT_LT(headless::Now(), kStart + 2'000) << "the program went on running";
+}
+
+TEST_F(WholeGame, ScriptMissingWhenTheStoryChainsToItIsShownAndEndsTheProgram) {
+  Story({"#FileGoto nothere.txt @start", "never"});
+  headless::ClickAt(kClickAt, kMainX, kMainY);
+  headless::CloseAt(kStart + 60'000);
+  RunProgram();
+  ASSERT_EQ(headless::Boxes().size(), 1u);
+  EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
+  EXPECT_EQ(plat::ToUtf8(headless::Boxes()[0].text), "『dat\\nothere.txt』が見つかりません。終了します。");
+  EXPECT_TRUE(Typed().empty());
+  EXPECT_LT(headless::Now(), kClickAt + 1'000) << "the program went on running";
 }
 
 // Tests run as root, whom a read-only folder does not stop, so the note is kept from its

@@ -71,7 +71,7 @@ int CountPx(const Rect& r, Px colour);
 bool AllPx(const Rect& r, Px colour);
 // The brightest channel in a rectangle.
 int MaxChannel(const Rect& r);
-// The bytes of rows [y0, y0 + h) of a rectangle.
+// The pixels of a rectangle, row by row, three bytes each.
 std::vector<uint8_t> RectBytes(const Rect& r);
 // How many of the gauge's 200 rows are filled, read from the frame; nullopt when the
 // gauge's column is not a gauge picture (not drawn yet, or drawn wrong).

@@ -24,7 +24,6 @@ namespace {
 
 constexpr plat::Colour kPageColour{68, 68, 68};
 const char* const kTitle = "Quorvane";
-const char* const kStoryFile = "dat\\story.txt";
 
 plat::Font WindowFont() { return plat::Font{-12, false, false, plat::Colour{0, 0, 0}}; }
 plat::Font ButtonFont() { return plat::Font{-16, true, true, plat::Colour{0, 0, 0}}; }
@@ -150,17 +149,15 @@ void BackToTitle() {
   SetSlot(3, 0, DrainTick);
   SetSlot(4, 0, TextTick);
   ResetScroll();
-  // InitStory reports a missing or broken story itself and asks the program to end,
-  // leaving the script it had; only a loaded story names its file. The name is cleared
-  // first so that the script of the game just lost cannot pass for it.
-  ScriptName.clear();
+  // A missing or broken story is reported by InitStory itself, which ends the program
+  // with a failure status; any other error it raises does the same here.
   try {
     InitStory();
   } catch (const plat::Error& e) {
     plat::ShowError(e.Text());
+    plat::SetExitCode(1);
     plat::ApplicationTerminate();
   }
-  if (ScriptName != kStoryFile) plat::SetExitCode(1);
   ResetValues();
   Form1->BtnTitle2->SetVisible(CheckFlagFile());
   PlacePage(Form1->PageTitle, true);

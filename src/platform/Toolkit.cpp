@@ -1,6 +1,7 @@
 #include "platform/Toolkit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <exception>
 
@@ -99,11 +100,12 @@ void Control::SetBounds(int left, int top, int width, int height) {
 void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  // A control that appears paints itself; one that goes shows what lies beneath it.
+  // A control that appears paints itself; one that goes shows what lies beneath it, and
+  // nothing else of the window is touched (paint boxes elsewhere keep their drawing).
   if (visible_) {
     if (Showing()) Paint();
   } else if (!parent_ || parent_->Showing()) {
-    window_->Repaint();
+    window_->RepaintRect(ClientLeft(), ClientTop(), width_, height_);
   }
 }
 
@@ -257,6 +259,27 @@ void Window::Repaint() {
   for (auto& c : controls_)
     if (!c->Parent() && c->Showing()) c->Paint();
   dirty_ = true;
+}
+
+// Paints the whole window on a copy and takes only the rectangle from it: hiding is rare,
+// and this keeps every control's painting in one place.
+void Window::RepaintRect(int x, int y, int w, int h) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, frame_.Width()), y1 = std::min(y + h, frame_.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  std::vector<uint8_t> saved(frame_.Stride() * frame_.Height());
+  std::memcpy(saved.data(), frame_.ScanLine(0), saved.size());
+  Repaint();
+  for (int row = 0; row < frame_.Height(); ++row) {
+    uint8_t* line = frame_.ScanLine(row);
+    const uint8_t* before = saved.data() + frame_.Stride() * row;
+    if (row < y0 || row >= y1) {
+      std::memcpy(line, before, frame_.Stride());
+    } else {
+      std::memcpy(line, before, 3 * static_cast<size_t>(x0));
+      std::memcpy(line + 3 * x1, before + 3 * x1, 3 * static_cast<size_t>(frame_.Width() - x1));
+    }
+  }
 }
 
 void Window::Show() {

@@ -146,6 +146,7 @@ class Window {
   void MarkDirty() { dirty_ = true; }
   void ClearDirty() { dirty_ = false; }
   void Repaint();  // paints every control into the frame again
+  void RepaintRect(int x, int y, int w, int h);  // the same, within one rectangle
 
   bool Shown() const { return shown_; }
   void Show();

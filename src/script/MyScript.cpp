@@ -98,6 +98,7 @@ bool LoadScript(const std::string& path, bool descramble) {
   if (!plat::FileExists(path)) {
     plat::MessageBox(plat::Sjis("『") + path + plat::Sjis("』が見つかりません。終了します。"),
                      "MyScript");
+    plat::SetExitCode(1);  // the program ends because it cannot go on: a failure
     plat::ApplicationTerminate();
     return false;
   }

@@ -165,6 +165,7 @@ void InitStory() {
     LoadScript(StoryFile, true);
   } catch (const ScriptError& e) {
     ShowScriptError(e.File(), e.Line(), e.Reason());
+    plat::SetExitCode(1);
     plat::ApplicationTerminate();
   }
 }

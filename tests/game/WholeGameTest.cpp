@@ -543,7 +543,7 @@ TEST_F(WholeGame, ScriptMissingWhenTheStoryChainsToItIsShownAndEndsTheProgram) {
   Story({"#FileGoto nothere.txt @start", "never"});
   headless::ClickAt(kClickAt, kMainX, kMainY);
   headless::CloseAt(kStart + 60'000);
-  RunProgram();
+  EXPECT_EQ(RunProgram(), 1);
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
   EXPECT_EQ(plat::ToUtf8(headless::Boxes()[0].text), "『dat\\nothere.txt』が見つかりません。終了します。");

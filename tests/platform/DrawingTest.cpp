@@ -126,6 +126,17 @@ TEST_F(PaintBoxTest, DrawingStaysInsideTheBoxAndNeedsItsPageShown) {
   EXPECT_EQ(CountValue(window->Frame(), 255), 0);
 }
 
+TEST_F(PaintBoxTest, HidingAControlRepaintsOnlyWhereItStood) {
+  auto* button = window->Add<plat::Button>(page, 200, 200, 60, 30, "X", plat::Font{}, false, 0);
+  button->SetVisible(true);
+  Bitmap white(30, 5);
+  Fill(white, 255);
+  BitBlt(box->GetCanvas(), 0, 0, 30, 5, white.GetCanvas(), 0, 0, plat::SRCCOPY);
+  button->SetVisible(false);
+  EXPECT_EQ(CountValue(window->Frame(), 255), 30 * 5 * 3);  // the box keeps its drawing
+  EXPECT_EQ(window->Frame().ScanLine(210)[3 * 210], 68);     // the page where it stood
+}
+
 TEST(Text, DrawingTwiceGivesThePixelsOfDrawingOnce) {
   const std::string text = plat::Sjis("観戦モードで話す Abc");
   for (auto style : {plat::BrushStyle::Clear, plat::BrushStyle::Solid}) {

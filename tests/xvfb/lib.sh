@@ -1,0 +1,220 @@
+# Shared by the window tests, which drive the real build/quorvane on a private X server.
+# Sourced by each test as:  source lib.sh SOURCE_DIR BINARY_DIR
+# Gives: a scratch folder, an Xvfb of its own, the game started in a folder holding a
+# dat/, windows found by title, screenshots read pixel by pixel, and bounded waits.
+# On any exit the game and the X server are stopped and the scratch folder removed; on a
+# failure the screenshots and the game's output are kept in BINARY_DIR/tests/xvfb/.
+set -euo pipefail
+
+qv_src=${1:?source folder}
+qv_bin=${2:?build folder}
+qv_game=$qv_bin/quorvane
+qv_story=$qv_bin/quorvane-story
+qv_xwindows=$qv_bin/tests/xvfb/qv_xwindows
+test_name=$(basename "$0" .sh)
+
+for tool in "$qv_game" "$qv_story" "$qv_xwindows"; do
+  [ -x "$tool" ] || { echo "FAIL: $tool is not built" >&2; exit 1; }
+done
+for tool in Xvfb xdotool import convert iconv; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-$test_name.XXXXXX")
+xvfb_pid=
+game_pid=
+game_win=
+shot_count=0
+
+# Stops a child: politely, then for good if it has not gone within a few seconds (a game
+# sitting in a message box does not act on SIGTERM).
+stop_child() {
+  local pid=$1 i
+  kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+  kill -TERM "$pid" 2>/dev/null || true
+  for i in $(seq 30); do
+    is_running "$pid" || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local status=$?
+  trap - EXIT
+  [ -n "$game_pid" ] && stop_child "$game_pid"
+  [ -n "$xvfb_pid" ] && stop_child "$xvfb_pid"
+  if [ "$status" -ne 0 ]; then
+    local keep=$qv_bin/tests/xvfb/failed-$test_name
+    rm -rf "$keep"
+    mkdir -p "$keep"
+    cp -r "$scratch"/*.png "$scratch"/*.log "$keep"/ 2>/dev/null || true
+    echo "screenshots and logs kept in $keep" >&2
+    for log in "$scratch"/game*.log; do
+      [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -20 "$log" >&2; }
+    done
+  fi
+  rm -rf "$scratch"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A process counts as running until it has exited: a zombie waiting to be reaped has not
+# got a status for us yet, but it is no longer running.
+is_running() {
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds; fails naming WHAT when the time is up or the game has ended meanwhile.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$(($(now_ms) + seconds * 1000))
+  while :; do
+    "$@" && return 0
+    if [ -n "$game_pid" ] && ! is_running "$game_pid"; then
+      "$@" && return 0
+      fail "the game ended while waiting for $what"
+    fi
+    [ "$(now_ms)" -lt "$deadline" ] || fail "no $what within $seconds s"
+    sleep 0.1
+  done
+}
+
+start_xvfb() {
+  # -displayfd: the server takes a free display number itself and writes it once it
+  # accepts connections, so there is no race with other servers and no guessing.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+    >"$scratch/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local i
+  for i in $(seq 300); do
+    [ -s "$scratch/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$scratch/display" ] || fail "Xvfb gave no display number within 30 s"
+  export DISPLAY=":$(head -n1 "$scratch/display")"
+  unset WAYLAND_DISPLAY
+  export SDL_VIDEODRIVER=x11
+  # The same silent audio path on every machine, and no music out of a developer's speakers.
+  export SDL_AUDIODRIVER=dummy
+}
+
+# make_dat FOLDER [STORY_UTF8_FILE]: FOLDER/dat is a copy of the shipped dat/, with its
+# story.txt encoded afresh from the given UTF-8 script.
+make_dat() {
+  local folder=$1 story=${2:-}
+  mkdir -p "$folder"
+  cp -r "$qv_src/dat" "$folder/dat"
+  if [ -n "$story" ]; then
+    "$qv_story" encode "$story" "$folder/dat/story.txt" || fail "cannot encode $story"
+  fi
+}
+
+# start_game FOLDER: the game, started in FOLDER, its output in game-N.log.
+start_game() {
+  local folder=$1 n=1
+  while [ -e "$scratch/game-$n.log" ]; do n=$((n + 1)); done
+  (cd "$folder" && exec "$qv_game") >"$scratch/game-$n.log" 2>&1 &
+  game_pid=$!
+  game_win=
+}
+
+# window_titled TITLE: the id of the mapped top-level window with exactly that title.
+window_titled() {
+  "$qv_xwindows" list | awk -F'\t' -v t="$1" '$6 == t { print $1; exit }'
+}
+
+has_window() { [ -n "$(window_titled "$1")" ]; }
+
+# window_geometry ID: "X Y WIDTH HEIGHT".
+window_geometry() {
+  "$qv_xwindows" list | awk -F'\t' -v id="$1" '$1 == id { print $2, $3, $4, $5 }'
+}
+
+wait_game_window() {
+  wait_until 30 "game window" has_window Quorvane
+  game_win=$(window_titled Quorvane)
+}
+
+# wait_exit SECONDS: waits for the game to end by itself and sets exit_status.
+wait_exit() {
+  wait_until "$1" "end of the game" eval '! is_running "$game_pid"'
+  exit_status=0
+  wait "$game_pid" || exit_status=$?
+  game_pid=
+}
+
+# close_game: the window's close request, as a window manager's close button sends it;
+# the game must end by itself with status 0.
+close_game() {
+  "$qv_xwindows" close "$game_win" || fail "cannot send the close request"
+  wait_exit 20
+  [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status after its window was closed"
+}
+
+click() { xdotool mousemove --window "$game_win" "$1" "$2" click 1; }
+
+# shot: a screenshot of the game window's client area; its file name in $shot.
+shot() {
+  shot_count=$((shot_count + 1))
+  shot=$scratch/shot-$shot_count.png
+  import -window "$game_win" "$shot" 2>/dev/null
+}
+
+# pixels FILE X Y W H: one line "x y r g b" per pixel of the rectangle, x and y relative
+# to its corner.
+pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4 \5/p'
+}
+
+# all_page_colour FILE X Y W H: every pixel of the rectangle is the page grey (68,68,68).
+all_page_colour() {
+  pixels "$@" | awk '$3 != 68 || $4 != 68 || $5 != 68 { bad = 1 } END { exit bad || NR == 0 }'
+}
+
+# title_page FILE: the START button face at its place, and the page grey beside it and
+# where the game page has its gauge and its scene (above and below the title text).
+title_page() {
+  pixels "$1" 326 256 64 41 |
+    awk '$3 == 212 && $4 == 208 && $5 == 200 { face++ } $3 + $4 + $5 == 0 { ink++ }
+         END { exit !(face > 1000 && ink > 20) }' &&
+    all_page_colour "$1" 318 250 6 50 && all_page_colour "$1" 334 18 48 200 &&
+    all_page_colour "$1" 0 0 400 50 && all_page_colour "$1" 0 140 400 100
+}
+
+# game_page FILE: the gauge drawn (grey ramp above the level, red ramp below), text typed
+# into the box (white on the page grey) and the scene painted.
+game_page() {
+  pixels "$1" 334 38 48 1 |
+    awk '$3 != $4 || $4 != $5 { bad = 1 } !seen[$3]++ { n++ }
+         END { exit bad || n < 10 }' &&
+    pixels "$1" 334 198 48 1 |
+    awk '$3 != 255 || $4 != $5 { bad = 1 } !seen[$4]++ { n++ }
+         END { exit bad || n < 10 }' &&
+    pixels "$1" 8 244 300 60 |
+    awk '$3 != $4 || $4 != $5 { bad = 1 } $3 >= 200 { white++ }
+         END { exit bad || white < 20 }' &&
+    pixels "$1" 0 0 316 236 | awk '!seen[$3 " " $4 " " $5]++ { n++ } END { exit n < 100 }'
+}
+
+# shows CHECK [ARGS...]: takes a screenshot and applies CHECK to it (for wait_until).
+shows() {
+  local check=$1
+  shift
+  shot && "$check" "$shot" "$@"
+}

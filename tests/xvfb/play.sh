@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# A click on START brings up the game page: the scene painted, the gauge drawn at its
+# level, the story typed into the text box. The window's close request then ends the
+# game with status 0 in the middle of play.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# No drain, so the gauge stays put and nothing is lost while the page is looked at.
+cat >"$scratch/story.txt" <<'STORY'
+#PDown 0
+カメさん、試しに走ってみよう。
+#Stop
+STORY
+start_xvfb
+make_dat "$scratch/play" "$scratch/story.txt"
+start_game "$scratch/play"
+wait_game_window
+wait_until 20 "title page" shows title_page
+
+click 358 276
+wait_until 20 "game page with gauge, scene and typed text" shows game_page
+
+close_game
+echo "ok: START shows the game page; closed in play with status 0"

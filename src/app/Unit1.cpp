@@ -180,8 +180,6 @@ void TitleFadeTick() {
     c.TextOut(0, static_cast<int>(12 * i), TitleLines[i]);
 }
 
-namespace {
-
 void ResetModules() {
   MyTimeInit();
   MySayingInit();
@@ -193,8 +191,6 @@ void ResetModules() {
   MyMidiInit();
   Unit1Init();
 }
-
-}  // namespace
 
 int RunProgram() {
   ResetModules();

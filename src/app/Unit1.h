@@ -43,5 +43,7 @@ void BackToTitle();
 void StopSounds();
 void TitleFadeTick();
 
+// Puts every module's state back as it is at program start.
+void ResetModules();
 // The whole program: start, run and end. Returns the exit status.
 int RunProgram();

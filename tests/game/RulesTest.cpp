@@ -46,15 +46,7 @@ class Rules : public GameTest {
     form_.reset();
     headless::Reset(kStart);
     plat::ApplicationInitialize();
-    MyTimeInit();
-    MySayingInit();
-    MyScriptInit();
-    UnitStoryInit();
-    UnitCoreInit();
-    UnitBmpInit();
-    MyWaveInit();
-    MyMidiInit();
-    Unit1Init();
+    ResetModules();
     form_ = std::make_unique<TForm1>();
     Form1 = form_.get();
     Form1->PageTitle->SetVisible(false);

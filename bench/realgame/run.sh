@@ -139,7 +139,7 @@ echo "  (target: the game's first frame within 150 ms)"
 
 echo
 echo "Processor time per second of wall time, % of one core (program, X server), over $seconds s:"
-row() { printf "  %-50s %s\n" "$1" "$2"; }
+row() { printf "  %-52s %s\n" "$1" "$2"; }
 
 line=$(start trivial "$scratch/trivial_window" 0)
 pid=${line##* }

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build run check test asan fuzz dat clean
+.PHONY: deps build run check test asan fuzz dat clean test-window bench-window
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,14 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# Only the tests that drive the real window under Xvfb.
+test-window: build
+	cd build && ctest -L real-window --output-on-failure
+
+# Figures: processor use and start-up time of the real game under Xvfb.
+bench-window: build
+	bash bench/realgame/run.sh build
 
 # Makes dat/ from assets/ with the project's own tools.
 dat: build

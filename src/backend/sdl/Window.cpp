@@ -205,6 +205,9 @@ int64_t NowMs() { return static_cast<int64_t>(SDL_GetTicks64()); }
 
 void ShowMessageBox(const std::string& captionUtf8, const std::string& textUtf8,
                     const std::string&, const std::string&) {
+  // The box talks to the display on a connection of its own: pumping first sends what
+  // is still queued on ours, so the frame just presented shows behind the box.
+  SDL_PumpEvents();
   // SDL's X11 box draws no text under a C locale.
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
   if (!ctype || (!std::strstr(ctype, "UTF-8") && !std::strstr(ctype, "utf8")))

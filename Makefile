@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build run check test asan fuzz dat clean test-window bench-window
+.PHONY: deps build run check test asan fuzz dat clean test-window bench-window install uninstall
 
 deps:
 	@bash scripts/install-deps.sh
@@ -43,6 +43,19 @@ bench-window: build
 # Makes dat/ from assets/ with the project's own tools.
 dat: build
 	bash scripts/make-dat.sh build
+
+# A per-user install: the game and its data in one writable folder (it writes flag.txt
+# beside dat/), and the desktop entry that starts it there.
+DATA_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)
+install: build
+	mkdir -p "$(DATA_HOME)/quorvane/dat" "$(DATA_HOME)/applications"
+	install -m 755 build/quorvane "$(DATA_HOME)/quorvane/quorvane"
+	install -m 644 dat/* "$(DATA_HOME)/quorvane/dat/"
+	install -m 644 assets/quorvane.desktop "$(DATA_HOME)/applications/quorvane.desktop"
+
+uninstall:
+	rm -rf "$(DATA_HOME)/quorvane/quorvane" "$(DATA_HOME)/quorvane/dat"
+	rm -f "$(DATA_HOME)/applications/quorvane.desktop"
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -17,59 +17,12 @@ namespace fs = std::filesystem;
 
 namespace gametest {
 
-std::ostream& operator<<(std::ostream& os, const Px& p) {
-  return os << "(b" << int(p.b) << " g" << int(p.g) << " r" << int(p.r) << ")";
-}
-
-Image::Image(int width, int height, Px fill)
-    : w(width), h(height), px(size_t(width) * height, fill) {}
-
 namespace {
 
 constexpr int kMaxWaits = 200'000;
 
-void Put16(std::string& s, uint32_t v) {
-  s += char(v & 0xFF);
-  s += char((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
 
 }  // namespace
-
-void WriteBmp(const fs::path& path, const Image& image) {
-  const uint32_t stride = (uint32_t(image.w) * 3 + 3) & ~3u;
-  const uint32_t dataSize = stride * uint32_t(image.h);
-  std::string s = "BM";
-  Put32(s, 54 + dataSize);
-  Put32(s, 0);
-  Put32(s, 54);
-  Put32(s, 40);
-  Put32(s, uint32_t(image.w));
-  Put32(s, uint32_t(image.h));
-  Put16(s, 1);
-  Put16(s, 24);
-  Put32(s, 0);
-  Put32(s, dataSize);
-  Put32(s, 2835);
-  Put32(s, 2835);
-  Put32(s, 0);
-  Put32(s, 0);
-  for (int y = image.h - 1; y >= 0; --y) {
-    std::string row;
-    for (int x = 0; x < image.w; ++x) {
-      const Px& p = image.px[size_t(y) * image.w + x];
-      row += char(p.b);
-      row += char(p.g);
-      row += char(p.r);
-    }
-    row.resize(stride, '\0');
-    s += row;
-  }
-  WriteFile(path, s);
-}
 
 Image Sprite(Px key, Px body) {
   Image image(320, 240, key);

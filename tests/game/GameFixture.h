@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/TestImage.h"
+
 namespace gametest {
 
 using Lines = std::vector<std::string>;
@@ -33,11 +35,9 @@ constexpr Rect kTitleBox{40, 56, 241, 81};
 constexpr Rect kMainButton{326, 256, 64, 41};
 constexpr Rect kWatchButton{176, 256, 113, 41};
 
-struct Px {
-  uint8_t b = 0, g = 0, r = 0;
-  bool operator==(const Px&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Px& p);
+using testimage::Image;
+using testimage::Px;
+using testimage::WriteBmp;
 
 constexpr Px kPageGrey{68, 68, 68};
 constexpr Px kWhite{255, 255, 255};
@@ -48,15 +48,6 @@ constexpr Px kRunnerBody{20, 180, 40};
 constexpr Px kTortoiseKey{0, 255, 0};
 constexpr Px kTortoiseBody{200, 60, 10};
 
-// A picture in memory, rows top to bottom.
-struct Image {
-  int w = 0, h = 0;
-  std::vector<Px> px;
-  Image(int width, int height, Px fill);
-  Px& at(int x, int y) { return px[size_t(y) * w + x]; }
-};
-// A 24-bit uncompressed, bottom-up Windows BMP.
-void WriteBmp(const std::filesystem::path& path, const Image& image);
 // 320 x 240 with the key colour all round and the body in x 100..219, y 60..179.
 Image Sprite(Px key, Px body);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

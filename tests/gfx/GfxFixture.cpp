@@ -14,54 +14,6 @@
 
 namespace gfxtest {
 
-namespace {
-
-void Put16(std::string& s, uint32_t v) {
-  s += char(v & 0xFF);
-  s += char((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-
-}  // namespace
-
-void WriteBmp(const std::filesystem::path& path, const Image& image) {
-  const uint32_t stride = (uint32_t(image.w) * 3 + 3) & ~3u;
-  const uint32_t dataSize = stride * uint32_t(image.h);
-  std::string s;
-  s += "BM";
-  Put32(s, 54 + dataSize);
-  Put32(s, 0);
-  Put32(s, 54);
-  Put32(s, 40);
-  Put32(s, uint32_t(image.w));
-  Put32(s, uint32_t(image.h));
-  Put16(s, 1);
-  Put16(s, 24);
-  Put32(s, 0);  // BI_RGB
-  Put32(s, dataSize);
-  Put32(s, 2835);
-  Put32(s, 2835);
-  Put32(s, 0);
-  Put32(s, 0);
-  for (int y = image.h - 1; y >= 0; --y) {
-    std::string row;
-    for (int x = 0; x < image.w; ++x) {
-      const Px& p = image.px[size_t(y) * image.w + x];
-      row += char(p.b);
-      row += char(p.g);
-      row += char(p.r);
-    }
-    row.resize(stride, '\0');
-    s += row;
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(s.data(), std::streamsize(s.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
 Px PixelOf(const plat::Bitmap& bmp, int x, int y) {
   const uint8_t* p = bmp.ScanLine(y) + 3 * size_t(x);
   return {p[0], p[1], p[2]};

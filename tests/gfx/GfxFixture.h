@@ -9,30 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "../common/TestImage.h"
 #include "app/Unit1.h"
 #include "platform/Bitmap.h"
 
 namespace gfxtest {
 
-struct Px {
-  uint8_t b = 0, g = 0, r = 0;
-  bool operator==(const Px&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Px& p) {
-  return os << "(b" << int(p.b) << " g" << int(p.g) << " r" << int(p.r) << ")";
-}
-
-// A picture in memory, rows top to bottom.
-struct Image {
-  int w = 0, h = 0;
-  std::vector<Px> px;
-  Image(int width, int height, Px fill) : w(width), h(height), px(size_t(width) * height, fill) {}
-  Px& at(int x, int y) { return px[size_t(y) * w + x]; }
-};
-
-// Writes a 24-bit uncompressed, bottom-up Windows BMP.
-void WriteBmp(const std::filesystem::path& path, const Image& image);
+using testimage::Image;
+using testimage::Px;
+using testimage::WriteBmp;
 
 Px PixelOf(const plat::Bitmap& bmp, int x, int y);
 // Pixel (x, y) of a paint box as the window's frame shows it.

@@ -30,12 +30,8 @@ const std::string UnlockNote =
     "\x81\x5B\x83\x68\x82\xAA\x91\x49\x82\xD7\x82\xDC\x82\xB7\x81\x42";
 const char* const FlagFileName = "flag.txt";
 
-void UnitCoreInit() {
-  Power = 100;
-  DrainRate = 5;
-  Speaker = 0;
-  GameState = Playing;
-}
+// The values at program start are those of a fresh game.
+void UnitCoreInit() { ResetValues(); }
 
 void ResetValues() {
   Power = 100;

@@ -265,10 +265,8 @@ void TextTick() {
 
   // One character: a lead byte takes its trail byte along, so a double-byte character is
   // never split between two ticks.
-  size_t n = 1;
-  if (!PendingMessage.empty() && plat::IsLeadByte(static_cast<unsigned char>(PendingMessage[0])))
-    n = 2;
-  n = std::min(n, PendingMessage.size());
+  const size_t n =
+      PendingMessage.empty() ? 0 : std::min(plat::CharBytes(PendingMessage[0]), PendingMessage.size());
   ShownLine += PendingMessage.substr(0, n);
   PendingMessage.erase(0, n);
 

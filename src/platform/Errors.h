@@ -9,10 +9,7 @@ namespace plat {
 class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& sjisText) : std::runtime_error(sjisText) {}
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_ = what();
+  std::string Text() const { return what(); }
 };
 
 // An index or a count outside its bounds: "範囲チェックエラー".

@@ -1,6 +1,7 @@
 // Shift-JIS (code page 932) text: the lead-byte test, the case-insensitive compare of
 // command words, and conversion to and from UTF-8 where text meets the outside world.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace plat {
 // 0x81-0x9F and 0xE0-0xFC begin a double-byte character.
 constexpr bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Bytes in the character that begins with this byte: a lead byte takes its trail byte.
+constexpr size_t CharBytes(char first) {
+  return IsLeadByte(static_cast<unsigned char>(first)) ? 2 : 1;
 }
 
 // Whole-string compare where ASCII A-Z equal a-z and every other byte must match.

@@ -19,7 +19,7 @@ void SayingTick() {
     SetSlotInterval(1, 0);
     return;
   }
-  const size_t n = plat::IsLeadByte(static_cast<unsigned char>(SayingText[0])) ? 2 : 1;
+  const size_t n = plat::CharBytes(SayingText[0]);
   const std::string piece = SayingText.substr(0, n);
   if (SayingControl) SayingControl->SetCaption(SayingControl->Caption() + piece);
   SayingText.erase(0, n);

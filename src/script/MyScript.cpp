@@ -53,7 +53,7 @@ bool IsLabel(const std::string& text, int position) {
   if (position < 1 || static_cast<size_t>(position) > text.size()) return false;
   size_t i = 0;
   const size_t target = static_cast<size_t>(position) - 1;
-  while (i < target) i += plat::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  while (i < target) i += plat::CharBytes(text[i]);
   return i == target && text[target] == '@';
 }
 

@@ -8,7 +8,7 @@ size_t FindCharAware(std::string_view text, std::string_view sub, size_t from) {
   size_t i = from;
   while (i < text.size()) {
     if (text.size() - i >= sub.size() && text.compare(i, sub.size(), sub) == 0) return i;
-    i += plat::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    i += plat::CharBytes(text[i]);
   }
   return std::string_view::npos;
 }

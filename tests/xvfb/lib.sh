@@ -133,6 +133,17 @@ start_game() {
   game_win=
 }
 
+# start_on_title_page FOLDER [STORY_UTF8_FILE]: an X server, the game started in FOLDER
+# with a copy of the shipped data (and that story), its window found and its title page
+# shown.
+start_on_title_page() {
+  start_xvfb
+  make_dat "$@"
+  start_game "$1"
+  wait_game_window
+  wait_until 20 "title page" shows title_page
+}
+
 # window_titled TITLE: the id of the mapped top-level window with exactly that title.
 window_titled() {
   "$qv_xwindows" list | awk -F'\t' -v t="$1" '$6 == t { print $1; exit }'

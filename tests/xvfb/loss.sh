@@ -9,11 +9,7 @@ cat >"$scratch/story.txt" <<'STORY'
 #PDown 50
 だまっていると負けてしまう。
 STORY
-start_xvfb
-make_dat "$scratch/play" "$scratch/story.txt"
-start_game "$scratch/play"
-wait_game_window
-wait_until 20 "title page" shows title_page
+start_on_title_page "$scratch/play" "$scratch/story.txt"
 click 358 276
 
 answer() {

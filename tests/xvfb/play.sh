@@ -10,11 +10,7 @@ cat >"$scratch/story.txt" <<'STORY'
 カメさん、試しに走ってみよう。
 #Stop
 STORY
-start_xvfb
-make_dat "$scratch/play" "$scratch/story.txt"
-start_game "$scratch/play"
-wait_game_window
-wait_until 20 "title page" shows title_page
+start_on_title_page "$scratch/play" "$scratch/story.txt"
 
 click 358 276
 wait_until 20 "game page with gauge, scene and typed text" shows game_page

@@ -10,11 +10,7 @@ cat >"$scratch/story.txt" <<'STORY'
 #Win
 おめでとう、カメさん。きみの勝ちだ。また明日も走ろうぜ。
 STORY
-start_xvfb
-make_dat "$scratch/play" "$scratch/story.txt"
-start_game "$scratch/play"
-wait_game_window
-wait_until 20 "title page" shows title_page
+start_on_title_page "$scratch/play" "$scratch/story.txt"
 all_page_colour "$shot" 176 256 113 41 || fail "spectator button shown before any win"
 
 click 358 276

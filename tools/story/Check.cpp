@@ -63,7 +63,7 @@ size_t BadSjisColumn(const std::string& line) {
   if (plat::ToUtf8(line).find(replacement) == std::string::npos) return 0;
   size_t column = 1;
   for (size_t i = 0; i < line.size(); ++column) {
-    const size_t n = plat::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+    const size_t n = plat::CharBytes(line[i]);
     if (i + n > line.size() || plat::ToUtf8(line.substr(i, n)).find(replacement) != std::string::npos)
       return column;
     i += n;

@@ -1,18 +1,27 @@
 // The seam between the platform layer and a device. A back end does only what needs the
 // device: put the frame on screen, hand over raw input, read the clock, wait, show a
 // message box, play audio, tell the screen size. Everything else is platform code shared
-// by every back end. No SDL type crosses this line.
+// by every back end. No device type crosses this line, and a back end includes nothing
+// but this header: the seam has its own key codes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace backend {
+
+// The keys the game and the window react to; every other key is not reported.
+enum class Key : int { None = 0, Return, Escape, Space, Tab, F11, M, C, Plus, Minus };
+// Modifier bits of a key event.
+constexpr int kModCtrl = 1, kModAlt = 2, kModShift = 4;
 
 struct InputEvent {
   enum class Kind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close };
   Kind kind = Kind::Close;
-  int x = 0, y = 0;  // client coordinates, for mouse events
-  int key = 0;       // virtual key code (plat::VK_*), for key events
+  int x = 0, y = 0;       // frame coordinates (unscaled), for mouse events
+  Key key = Key::None;    // for key events
+  int mods = 0;           // kMod* bits held with the key
 };
 
 // Creates the window, hidden, with a client area of the given size. Returns false and
@@ -25,21 +34,43 @@ void WindowOuterSize(int clientWidth, int clientHeight, int& outerWidth, int& ou
 void ShowWindow();
 void CloseWindow();
 void PrimaryScreenSize(int& width, int& height);
+// The part of the display the window opens on that windows may use (panels left out).
+void UsableScreenArea(int& width, int& height);
+
+// Shows every frame pixel as a scale x scale block: the client area becomes scale times
+// the frame. Fullscreen covers the display in its own mode (never a mode change) and
+// shows the frame at the largest whole scale that fits, centred on black.
+void SetWindowScale(int scale);
+void SetFullscreen(bool on);
+bool Fullscreen();
 
 // Puts a frame of 24-bit blue, green, red pixels on the screen.
 void Present(const uint8_t* pixels, size_t stride, int width, int height);
 
-// Takes the next raw input event, if one is pending.
+// Takes the next raw input event, if one is pending. A request to end the program from
+// outside (a signal, logging out) arrives as Close.
 bool PollInput(InputEvent& event);
 // Returns when input is pending or the clock reaches deadline (< 0: no deadline).
 void WaitInput(int64_t deadline);
 // Monotonic milliseconds.
 int64_t NowMs();
 
-// A modal box with one OK button; returns when it is answered. Both encodings are passed:
-// the screen shows UTF-8, the headless back end records the game's own bytes.
-void ShowMessageBox(const std::string& captionUtf8, const std::string& textUtf8,
-                    const std::string& captionSjis, const std::string& textSjis);
+// A modal box with one OK button, owned by the game window and centred on it. The
+// platform passes the texts and the box's face as it draws it (the same on every back
+// end); a back end with a system box of its own may show the texts in that instead.
+struct MessageBoxView {
+  std::string captionUtf8;
+  std::string textUtf8;
+  int width = 0, height = 0;            // the face, 24-bit blue, green, red, rows top down
+  std::vector<uint8_t> face;            // with the OK button up
+  std::vector<uint8_t> facePressed;     // with the OK button held down
+  int okLeft = 0, okTop = 0, okWidth = 0, okHeight = 0;  // the OK button on the face
+};
+enum class BoxEnd { Answered, Close };  // Close: the program was asked to end meanwhile
+BoxEnd ShowMessageBox(const MessageBoxView& box);
+
+// Text for the player to paste elsewhere.
+void SetClipboardText(const std::string& utf8);
 
 // Audio. Paths are native ("dat/open.wav"). One wave sound plays at a time: a new request
 // ends the one playing, even when the new one cannot be played. One tune is open at a time;
@@ -51,5 +82,7 @@ void WaveStop();
 bool MusicOpen(const std::string& path);  // loads the tune; false when it cannot be played
 void MusicPlayFromStart();                // from its first tick, also while it plays
 void MusicClose();
+// Silences all output at once; every call above goes on as before, unheard.
+void SetMuted(bool muted);
 
 }  // namespace backend

@@ -94,22 +94,12 @@ void Fire() {
   if (Power >= 200) Lose("口が滑ってしまった！", "言過ぎ");
 }
 
-// The note goes to a temporary file beside flag.txt that is renamed into place only once
-// it is whole, so a failed write never leaves something that a later check could take
-// for the note, and never damages a note already there.
+// The note is written whole beside flag.txt and renamed into place, so a failed write
+// never leaves something that a later check could take for the note, and never damages
+// a note already there.
 void WriteFlagFile() {
-  const std::string temp = std::string(FlagFileName) + ".tmp";
-  try {
-    WriteTextFile(temp, UnlockNote);
-  } catch (...) {
-    std::remove(plat::NativePath(temp).c_str());
-    throw;
-  }
-  if (std::rename(plat::NativePath(temp).c_str(), plat::NativePath(FlagFileName).c_str()) != 0) {
-    const int code = errno;
-    std::remove(plat::NativePath(temp).c_str());
+  if (int code = plat::WriteFileAtomic(plat::NativePath(FlagFileName), UnlockNote))
     throw plat::IOError(code);
-  }
 }
 
 bool CheckFlagFile() {

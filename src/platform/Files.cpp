@@ -1,20 +1,39 @@
 #include "platform/Files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/Text.h"
 
 namespace plat {
 
-std::string NativePath(const std::string& path) {
-  std::string native = path;
-  std::replace(native.begin(), native.end(), '\\', '/');
-  return native;
+std::string NativePath(const std::string& sjisPath) {
+  std::string mapped;
+  mapped.reserve(sjisPath.size());
+  for (size_t i = 0; i < sjisPath.size();) {
+    const size_t n = std::min(CharBytes(sjisPath[i]), sjisPath.size() - i);
+    if (n == 1 && sjisPath[i] == '\\')
+      mapped += '/';
+    else
+      mapped.append(sjisPath, i, n);
+    i += n;
+  }
+  return ToUtf8(mapped);
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool FileExists(const std::string& sjisPath) { return IsRegularFile(NativePath(sjisPath)); }
+
+int WriteFileAtomic(const std::string& nativePath, std::string_view bytes) {
+  const std::string temp = nativePath + ".tmp";
+  std::FILE* f = OpenFile(temp, "wb");
+  if (!f) return errno ? errno : EIO;
+  int error = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error = errno ? errno : EIO;
+  if (std::fflush(f) != 0 && !error) error = errno ? errno : EIO;
+  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+  if (!error) error = RenameFile(temp, nativePath);
+  if (error) RemoveFile(temp);
+  return error;
 }
 
 }  // namespace plat

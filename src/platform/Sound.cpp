@@ -97,7 +97,7 @@ uint32_t Open(const std::string& name, std::string_view alias) {
   MusicDevice& device = Device();
   if (device.open) return device.alias == alias ? MCIERR_DUPLICATE_ALIAS : MCIERR_DEVICE_OPEN;
   const std::string path = NativePath(name);
-  if (!FileExists(path)) return MCIERR_FILE_NOT_FOUND;
+  if (!IsRegularFile(path)) return MCIERR_FILE_NOT_FOUND;
   std::vector<uint8_t> bytes;
   MidiSummary tune;
   std::string reason = ReadFile(path, bytes);

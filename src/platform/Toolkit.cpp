@@ -47,6 +47,16 @@ void Dispatch(Window* window, Message& m) {
   }
 }
 
+intptr_t VirtualKey(backend::Key key) {
+  switch (key) {
+    case backend::Key::Return: return VK_RETURN;
+    case backend::Key::Escape: return VK_ESCAPE;
+    case backend::Key::Space: return VK_SPACE;
+    case backend::Key::Tab: return VK_TAB;
+    default: return 0;
+  }
+}
+
 Message FromInput(const backend::InputEvent& e) {
   using K = backend::InputEvent::Kind;
   Message m;
@@ -59,7 +69,7 @@ Message FromInput(const backend::InputEvent& e) {
     case K::Close: m.msg = WM_CLOSE; break;
   }
   if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP)
-    m.wParam = e.key;
+    m.wParam = VirtualKey(e.key);
   else
     m.lParam = MakeLParam(e.x, e.y);
   return m;
@@ -442,14 +452,17 @@ int64_t Now() { return backend::NowMs(); }
 void MessageBox(const std::string& sjisText, const std::string& sjisCaption) {
   // The player sees what led to the box behind it.
   PresentIfDirty();
-  backend::ShowMessageBox(ToUtf8(sjisCaption), ToUtf8(sjisText), sjisCaption, sjisText);
+  backend::MessageBoxView view;
+  view.captionUtf8 = ToUtf8(sjisCaption);
+  view.textUtf8 = ToUtf8(sjisText);
+  const bool closed = backend::ShowMessageBox(view) == backend::BoxEnd::Close;
   // While the box was open the window took no input: what queued up meanwhile is
   // dropped, except a request to close the window.
   std::vector<backend::InputEvent> keep;
   backend::InputEvent e;
   while (backend::PollInput(e))
     if (e.kind == backend::InputEvent::Kind::Close) keep.push_back(e);
-  if (!keep.empty()) ApplicationTerminate();
+  if (closed || !keep.empty()) ApplicationTerminate();
 }
 
 void ShowError(const std::string& sjisText) { MessageBox(sjisText, App().title); }

@@ -14,7 +14,7 @@ constexpr char CtrlZ = 0x1A;
 
 int ReadFileBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
-  std::FILE* f = std::fopen(plat::NativePath(path).c_str(), "rb");
+  std::FILE* f = plat::OpenFile(plat::NativePath(path), "rb");
   if (!f) return errno ? errno : EIO;
   char block[65536];
   int error = 0;
@@ -60,7 +60,7 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& list) {
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(plat::NativePath(path).c_str(), "wb");
+  std::FILE* f = plat::OpenFile(plat::NativePath(path), "wb");
   if (!f) throw plat::IOError(errno ? errno : EIO);
   size_t written = std::fwrite(text.data(), 1, text.size(), f);
   int error = written == text.size() ? 0 : (errno ? errno : EIO);

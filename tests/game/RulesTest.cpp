@@ -64,10 +64,10 @@ class Rules : public GameTest {
   void ExpectLoss(const char* caption, const char* text, int32_t powerAtFirstBox) {
     const auto& boxes = headless::Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, plat::Sjis(caption));
-    EXPECT_EQ(boxes[0].text, plat::Sjis(text));
-    EXPECT_EQ(boxes[1].caption, plat::Sjis("敗北"));
-    EXPECT_EQ(boxes[1].text, plat::Sjis("ゲームオーバー"));
+    EXPECT_EQ(boxes[0].caption, caption);
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[1].caption, "敗北");
+    EXPECT_EQ(boxes[1].text, "ゲームオーバー");
     EXPECT_EQ(powerAtBox_[0], powerAtFirstBox);
     EXPECT_EQ(titleShownAtBox_, (std::vector<bool>{false, true}));
     EXPECT_EQ(powerAtBox_[1], 100);

@@ -179,10 +179,10 @@ TEST_F(WholeGame, LossShowsWhyReturnsToTheTitleAndTheNextGameStartsAfresh) {
     EXPECT_EQ(pressedAt >= 0, c.press);
     const auto& boxes = headless::Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, plat::Sjis(c.caption));
-    EXPECT_EQ(boxes[0].text, plat::Sjis(c.text));
-    EXPECT_EQ(boxes[1].caption, plat::Sjis("敗北"));
-    EXPECT_EQ(boxes[1].text, plat::Sjis("ゲームオーバー"));
+    EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[1].caption, "敗北");
+    EXPECT_EQ(boxes[1].text, "ゲームオーバー");
     ASSERT_EQ(atBox.size(), 2u);
 
     // The first box in front of the game page with its final gauge, the music closed.
@@ -350,7 +350,7 @@ TEST_F(WholeGame, KeysAfterAClickPressNothing) {
   headless::ClickAt(kClickAt, kMainX, kMainY);
   headless::ClickAt(kClickAt + 150, kMainX, kMainY);
   for (int64_t t = kClickAt + 200; t < kClickAt + 1'000; t += 100)
-    for (int key : {int(plat::VK_SPACE), int(plat::VK_RETURN), int(plat::VK_TAB)})
+    for (auto key : {backend::Key::Space, backend::Key::Return, backend::Key::Tab})
       headless::KeyAt(t, key);
   headless::CloseAt(kClickAt + 1'200);
   EXPECT_EQ(RunProgram(), 0);
@@ -514,7 +514,7 @@ TEST_F(WholeGame, MissingOrBrokenFilesAtStartAreShownAndEndTheProgramAsAFailure)
     EXPECT_EQ(RunProgram(), 1);
     ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_EQ(headless::Boxes()[0].caption, c.caption);
-    EXPECT_EQ(plat::ToUtf8(headless::Boxes()[0].text), c.text);
+    EXPECT_EQ(headless::Boxes()[0].text, c.text);
     EXPECT_EQ(windowShownAtBox, std::vector<bool>{false});
     EXPECT_LT(headless::Now(), kStart + 10'000) << "the program went on running";
     EXPECT_FALSE(headless::WindowShown());
@@ -532,10 +532,10 @@ TEST_F(WholeGame, StoryMissingWhenALossReturnsToTheTitleEndsTheProgramAsAFailure
   EXPECT_EQ(RunProgram(), 1);
   const auto& boxes = headless::Boxes();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].caption, plat::Sjis("沈黙"));
+  EXPECT_EQ(boxes[0].caption, "沈黙");
   EXPECT_EQ(boxes[1].caption, "MyScript");
-  EXPECT_EQ(plat::ToUtf8(boxes[1].text), "『dat\\story.txt』が見つかりません。終了します。");
-  EXPECT_EQ(boxes[2].caption, plat::Sjis("敗北"));
+  EXPECT_EQ(boxes[1].text, "『dat\\story.txt』が見つかりません。終了します。");
+  EXPECT_EQ(boxes[2].caption, "敗北");
   EXPECT_LT(headless::Now(), kStart + 2'000) << "the program went on running";
 }
 
@@ -546,7 +546,7 @@ TEST_F(WholeGame, ScriptMissingWhenTheStoryChainsToItIsShownAndEndsTheProgram) {
   EXPECT_EQ(RunProgram(), 1);
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
-  EXPECT_EQ(plat::ToUtf8(headless::Boxes()[0].text), "『dat\\nothere.txt』が見つかりません。終了します。");
+  EXPECT_EQ(headless::Boxes()[0].text, "『dat\\nothere.txt』が見つかりません。終了します。");
   EXPECT_TRUE(Typed().empty());
   EXPECT_LT(headless::Now(), kClickAt + 1'000) << "the program went on running";
 }
@@ -571,8 +571,8 @@ TEST_F(WholeGame, NoteThatCannotBeWrittenIsShownTheGameGoesOnAndTheModeStaysLock
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Quorvane");
     const std::string head =
-        plat::Sjis("『flag.txt』を書き込めませんでした。観戦モードは解放されません。\nI/O エラー (");
-    EXPECT_EQ(boxes[0].text.substr(0, head.size()), head) << plat::ToUtf8(boxes[0].text);
+        "『flag.txt』を書き込めませんでした。観戦モードは解放されません。\nI/O エラー (";
+    EXPECT_EQ(boxes[0].text.substr(0, head.size()), head) << boxes[0].text;
     EXPECT_EQ(stateAtBox, std::vector<int32_t>{Won});
     EXPECT_EQ(Typed(), Sjis({"おわり"}));
     EXPECT_TRUE(AtScriptEnd());
@@ -593,7 +593,7 @@ TEST_F(WholeGame, ErrorInAStoryLineIsShownAndTheGameGoesOn) {
   EXPECT_EQ(RunProgram(), 0);
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
-  EXPECT_EQ(plat::ToUtf8(headless::Boxes()[0].text),
+  EXPECT_EQ(headless::Boxes()[0].text,
             "『dat\\story.txt』1 行目: 'x' は整数ではありません");
   EXPECT_EQ(inGameAtBox, std::vector<bool>{true});
   EXPECT_EQ(Typed(), Sjis({"つぎ"}));
@@ -630,7 +630,7 @@ TEST_F(WholeGame, ErrorOutOfATimedCallbackIsShownAndTheLoopGoesOn) {
     EXPECT_EQ(RunProgram(), 0);
     ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_EQ(headless::Boxes()[0].caption, "Quorvane");
-    EXPECT_EQ(headless::Boxes()[0].text, c.text);
+    EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text), c.text);
     EXPECT_GT(ThrowerCalls, 10);
     EXPECT_EQ(Typed(), Sjis({"ひとつめ", "ふたつめ"}));
     EXPECT_TRUE(AtScriptEnd());

@@ -28,7 +28,7 @@ class ClickTest : public ::testing::Test {
     };
     window->Show();
   }
-  void Input(InputEvent::Kind kind, int x, int y, int key = 0) {
+  void Input(InputEvent::Kind kind, int x, int y, backend::Key key = backend::Key::None) {
     headless::Schedule(headless::Now(), InputEvent{kind, x, y, key});
     plat::ProcessMessages();
   }
@@ -47,7 +47,7 @@ TEST_F(ClickTest, AClickRunsTheHandlerOnceAndLeavesTheFocusOnTheDummy) {
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(button->Pressed());
   EXPECT_TRUE(dummy->Focused());
-  for (int key : {plat::VK_SPACE, plat::VK_RETURN, plat::VK_TAB})
+  for (auto key : {backend::Key::Space, backend::Key::Return, backend::Key::Tab})
     Input(InputEvent::Kind::KeyDown, 0, 0, key);
   EXPECT_EQ(clicks, 1);
 }
@@ -82,7 +82,7 @@ TEST_F(ClickTest, AnErrorInAHandlerIsShownAndPumpingGoesOn) {
   Input(InputEvent::Kind::MouseDown, 120, 120);
   Input(InputEvent::Kind::MouseUp, 120, 120);
   ASSERT_EQ(headless::Boxes().size(), 1u);
-  EXPECT_EQ(headless::Boxes()[0].text, plat::Sjis("困った"));
+  EXPECT_EQ(headless::Boxes()[0].text, "困った");
   Input(InputEvent::Kind::Close, 0, 0);
   EXPECT_TRUE(plat::ApplicationTerminated());
 }

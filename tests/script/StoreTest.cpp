@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 #include "backend/headless/Headless.h"
+#include "platform/Text.h"
 #include "platform/Errors.h"
 #include "platform/Toolkit.h"
 #include "script/MyCrypt.h"
@@ -183,7 +184,7 @@ TEST_F(Store, MissingFileShowsItsBoxRequestsTerminationAndChangesNothing) {
     ASSERT_EQ(headless::Boxes().size(), 1u) << path;
     EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
     // 『path』が見つかりません。終了します。
-    EXPECT_EQ(headless::Boxes()[0].text,
+    EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text),
               "\x81w" + path +
                   "\x81x\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
                   "B\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x81"

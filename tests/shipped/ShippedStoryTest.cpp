@@ -118,7 +118,7 @@ TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
 
   // No loss, no error: not a single message box.
   for (const auto& box : headless::Boxes())
-    ADD_FAILURE() << "message box " << plat::ToUtf8(box.caption) << ": " << plat::ToUtf8(box.text)
+    ADD_FAILURE() << "message box " << box.caption << ": " << box.text
                   << " at " << box.time - kStartAt << " ms";
   EXPECT_EQ(status, 0);
 
@@ -153,9 +153,9 @@ TEST_F(ShippedStory, DoingNothingLosesToSilence) {
 
   const auto& boxes = headless::Boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].caption, plat::Sjis("沈黙"));
-  EXPECT_EQ(boxes[0].text, plat::Sjis("返す言葉を失った・・・"));
-  EXPECT_EQ(boxes[1].text, plat::Sjis("ゲームオーバー"));
+  EXPECT_EQ(boxes[0].caption, "沈黙");
+  EXPECT_EQ(boxes[0].text, "返す言葉を失った・・・");
+  EXPECT_EQ(boxes[1].text, "ゲームオーバー");
   // The gauge starts at 100 and the opening drains it within a few seconds.
   EXPECT_LT(boxes[0].time - kStartAt, 5'000);
   EXPECT_FALSE(fs::exists(dir_ / "flag.txt"));

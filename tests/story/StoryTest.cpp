@@ -92,7 +92,7 @@ TEST_F(StoryTest, MissingStoryShowsItsBoxAndTheFirstStepEndsTheProgram) {
   InitStory();
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
-  EXPECT_EQ(plat::ToUtf8(headless::Boxes()[0].text),
+  EXPECT_EQ(headless::Boxes()[0].text,
             "『dat\\story.txt』が見つかりません。終了します。");
   EXPECT_TRUE(NewPageFlag);
   StoryStep();
@@ -104,7 +104,7 @@ TEST_F(StoryTest, BrokenStoryNamesTheLineAndEndsTheProgram) {
   for (int i = 0; i < 17; ++i) seventeen += "w ";
   StartStory({"one", seventeen});
   ASSERT_EQ(headless::Boxes().size(), 1u);
-  EXPECT_EQ(headless::Boxes()[0].text, "\x81wdat\\story.txt\x81x2 \x8Ds\x96\xDA: " + RangeErrorText);
+  EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text), "\x81wdat\\story.txt\x81x2 \x8Ds\x96\xDA: " + RangeErrorText);
   EXPECT_TRUE(TerminationRequested());
 }
 
@@ -138,7 +138,7 @@ TEST_F(StoryTest, FileGotoToAMissingFileShowsItsBoxAndHaltsTheStory) {
     ASSERT_EQ(headless::Boxes().size(), 1u) << line;
     EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
     const std::string name = line == "#FileGoto" ? "dat\\" : "dat\\missing.txt";
-    EXPECT_EQ(plat::ToUtf8(headless::Boxes()[0].text),
+    EXPECT_EQ(headless::Boxes()[0].text,
               "『" + name + "』が見つかりません。終了します。");
     EXPECT_TRUE(TerminationRequested());
     EXPECT_EQ(ScriptName, "dat\\story.txt");
@@ -156,7 +156,7 @@ TEST_F(StoryTest, BrokenFileGotoScriptIsShownAndTheStoryGoesOnInItsOwnScript) {
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
   // 『dat\part2.txt』3 行目: 範囲チェックエラー
-  EXPECT_EQ(headless::Boxes()[0].text, "\x81wdat\\part2.txt\x81x3 \x8Ds\x96\xDA: " + RangeErrorText);
+  EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text), "\x81wdat\\part2.txt\x81x3 \x8Ds\x96\xDA: " + RangeErrorText);
   EXPECT_EQ(ScriptName, "dat\\story.txt");
   EXPECT_EQ(ScriptPos, 3);
   EXPECT_EQ(ScriptSize, 4);
@@ -196,10 +196,10 @@ TEST_F(StoryTest, BadPDownIsShownWithItsLineAndTheStoryGoesOn) {
   ASSERT_EQ(headless::Boxes().size(), 2u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
   // 『dat\story.txt』3 行目: 'x' は整数ではありません
-  EXPECT_EQ(headless::Boxes()[0].text,
+  EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text),
             "\x81wdat\\story.txt\x81x3 \x8Ds\x96\xDA: 'x' "
             "\x82\xCD\x90\xAE\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
-  EXPECT_EQ(plat::ToUtf8(headless::Boxes()[1].text),
+  EXPECT_EQ(headless::Boxes()[1].text,
             "『dat\\story.txt』5 行目: '' は整数ではありません");
 }
 
@@ -220,7 +220,7 @@ TEST_F(StoryTest, FailedFlagWriteIsShownTheWinStandsAndTheStoryGoesOn) {
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "Quorvane");
   // 『flag.txt』を書き込めませんでした。観戦モードは解放されません。\n I/O エラー (21)
-  EXPECT_EQ(headless::Boxes()[0].text,
+  EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text),
             "\x81wflag.txt\x81x\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1"
             "\x82\xC5\x82\xB5\x82\xBD\x81" "B\x8A\xCF\x90\xED\x83\x82\x81[\x83h\x82\xCD\x89\xF0"
             "\x95\xFA\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81" "B\x0AI/O \x83G\x83\x89\x81[ (21)");
@@ -238,7 +238,7 @@ TEST_F(StoryTest, JumpCycleWithoutAMessageHaltsWithItsPlace) {
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
   // 『dat\story.txt』4 行目: このジャンプで、メッセージのないまま物語が繰り返しています。物語を止めます。
-  EXPECT_EQ(headless::Boxes()[0].text,
+  EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text),
             "\x81wdat\\story.txt\x81x4 \x8Ds\x96\xDA: \x82\xB1\x82\xCC\x83W\x83\x83\x83\x93\x83v"
             "\x82\xC5\x81" "A\x83\x81\x83" "b\x83Z\x81[\x83W\x82\xCC\x82\xC8\x82\xA2\x82\xDC\x82"
             "\xDC\x95\xA8\x8C\xEA\x82\xAA\x8CJ\x82\xE8\x95\xD4\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
@@ -250,7 +250,7 @@ TEST_F(StoryTest, FileGotoCycleBetweenScriptsNamesTheClosingJump) {
   StartStory({"@top", "#FileGoto b.txt"});
   EXPECT_EQ(Step(), (O{"", true, true}));
   ASSERT_EQ(headless::Boxes().size(), 1u);
-  const std::string text = plat::ToUtf8(headless::Boxes()[0].text);
+  const std::string text = headless::Boxes()[0].text;
   EXPECT_TRUE(text.starts_with("『dat\\story.txt』2 行目: ") ||
               text.starts_with("『dat\\b.txt』2 行目: "))
       << text;

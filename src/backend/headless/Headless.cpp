@@ -24,6 +24,12 @@ struct State {
   int frameWidth = 0, frameHeight = 0;
   int presents = 0, waits = 0;
   int screenWidth = 1920, screenHeight = 1080;
+  int usableWidth = 0, usableHeight = 0;  // 0: the whole screen
+  int scale = 1;
+  bool fullscreen = false;
+  bool muted = false;
+  std::string clipboard;
+  backend::BoxEnd boxEnd = backend::BoxEnd::Answered;
   bool shown = false;
   int left = 0, top = 0;
   std::string title;
@@ -52,20 +58,21 @@ void Schedule(int64_t atMs, const backend::InputEvent& event) {
 
 void ClickAt(int64_t atMs, int x, int y) {
   using K = backend::InputEvent::Kind;
-  Schedule(atMs, {K::MouseDown, x, y, 0});
-  Schedule(atMs, {K::MouseUp, x, y, 0});
+  Schedule(atMs, {K::MouseDown, x, y});
+  Schedule(atMs, {K::MouseUp, x, y});
 }
 
-void KeyAt(int64_t atMs, int virtualKey) {
+void KeyAt(int64_t atMs, backend::Key key, int mods) {
   using K = backend::InputEvent::Kind;
-  Schedule(atMs, {K::KeyDown, 0, 0, virtualKey});
-  Schedule(atMs, {K::KeyUp, 0, 0, virtualKey});
+  Schedule(atMs, {K::KeyDown, 0, 0, key, mods});
+  Schedule(atMs, {K::KeyUp, 0, 0, key, mods});
 }
 
-void CloseAt(int64_t atMs) { Schedule(atMs, {backend::InputEvent::Kind::Close, 0, 0, 0}); }
+void CloseAt(int64_t atMs) { Schedule(atMs, {backend::InputEvent::Kind::Close}); }
 
 const std::vector<BoxRecord>& Boxes() { return S().boxes; }
 void OnMessageBox(std::function<void(const BoxRecord&)> handler) { S().onBox = std::move(handler); }
+void SetBoxEnd(backend::BoxEnd end) { S().boxEnd = end; }
 void OnWait(std::function<void()> handler) { S().onWait = std::move(handler); }
 
 const std::vector<uint8_t>& FramePixels() { return S().frame; }
@@ -78,6 +85,13 @@ void SetScreenSize(int width, int height) {
   S().screenWidth = width;
   S().screenHeight = height;
 }
+void SetUsableArea(int width, int height) {
+  S().usableWidth = width;
+  S().usableHeight = height;
+}
+int WindowScale() { return S().scale; }
+bool Muted() { return S().muted; }
+const std::string& ClipboardText() { return S().clipboard; }
 bool WindowShown() { return S().shown; }
 int WindowLeft() { return S().left; }
 int WindowTop() { return S().top; }
@@ -116,6 +130,18 @@ void PrimaryScreenSize(int& width, int& height) {
   height = S().screenHeight;
 }
 
+void UsableScreenArea(int& width, int& height) {
+  const bool set = S().usableWidth > 0;
+  width = set ? S().usableWidth : S().screenWidth;
+  height = set ? S().usableHeight : S().screenHeight;
+}
+
+void SetWindowScale(int scale) { S().scale = scale; }
+void SetFullscreen(bool on) { S().fullscreen = on; }
+bool Fullscreen() { return S().fullscreen; }
+void SetClipboardText(const std::string& utf8) { S().clipboard = utf8; }
+void SetMuted(bool muted) { S().muted = muted; }
+
 void Present(const uint8_t* pixels, size_t stride, int width, int height) {
   auto& s = S();
   s.frameWidth = width;
@@ -149,7 +175,7 @@ void WaitInput(int64_t deadline) {
   if (deadline >= 0 && (target < 0 || deadline < target)) target = deadline;
   if (target < 0) {
     // Nothing would ever wake the program: close its window, as a player would.
-    s.scripted.emplace(s.now, InputEvent{InputEvent::Kind::Close, 0, 0, 0});
+    s.scripted.emplace(s.now, InputEvent{InputEvent::Kind::Close});
     return;
   }
   s.now = std::max(s.now, target);
@@ -157,14 +183,14 @@ void WaitInput(int64_t deadline) {
 
 int64_t NowMs() { return S().now; }
 
-void ShowMessageBox(const std::string&, const std::string&, const std::string& captionSjis,
-                    const std::string& textSjis) {
+BoxEnd ShowMessageBox(const MessageBoxView& box) {
   auto& s = S();
-  s.boxes.push_back({captionSjis, textSjis, s.now});
+  s.boxes.push_back({box.captionUtf8, box.textUtf8, s.now, box});
   if (s.onBox) {
     auto handler = s.onBox;  // the handler may replace itself
     handler(s.boxes.back());
   }
+  return s.boxEnd;
 }
 
 }  // namespace backend

@@ -26,17 +26,21 @@ void Advance(int64_t ms);
 
 void Schedule(int64_t atMs, const backend::InputEvent& event);
 void ClickAt(int64_t atMs, int x, int y);  // press and release at one point
-void KeyAt(int64_t atMs, int virtualKey);
+void KeyAt(int64_t atMs, backend::Key key, int mods = 0);
 void CloseAt(int64_t atMs);
 
 struct BoxRecord {
-  std::string caption;  // Shift-JIS, as the game passed it
+  std::string caption;  // UTF-8
   std::string text;
   int64_t time = 0;
+  backend::MessageBoxView view;  // the box as the platform drew it
 };
 const std::vector<BoxRecord>& Boxes();
 // Called while a box is open, before it is answered: a test can look at the game then.
 void OnMessageBox(std::function<void(const BoxRecord&)> handler);
+// How the boxes from now on end: Answered (the default), or Close, as if the program were
+// asked to end while the box was open.
+void SetBoxEnd(backend::BoxEnd end);
 
 // Called each time the program is about to wait, before the clock moves: a test can play
 // like a person there, looking at the game and scheduling input.
@@ -58,6 +62,10 @@ struct AudioCall {
 const std::vector<AudioCall>& AudioCalls();
 
 void SetScreenSize(int width, int height);
+void SetUsableArea(int width, int height);  // defaults to the screen size
+int WindowScale();
+bool Muted();
+const std::string& ClipboardText();
 bool WindowShown();
 int WindowLeft();
 int WindowTop();

@@ -116,4 +116,10 @@ void MusicPlayFromStart() {
 
 void MusicClose() { FreeMusic(); }
 
+void SetMuted(bool muted) {
+  if (device != Device::Open) return;
+  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+}
+
 }  // namespace backend

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "backend/Backend.h"
-#include "platform/Toolkit.h"
 
 #if __has_include("backend/sdl/IconData.h")
 #include "backend/sdl/IconData.h"
@@ -56,15 +55,28 @@ void Redraw() {
   SDL_RenderPresent(renderer);
 }
 
-int KeyCode(SDL_Keycode k) {
+Key KeyOf(SDL_Keycode k) {
   switch (k) {
-    case SDLK_SPACE: return plat::VK_SPACE;
+    case SDLK_SPACE: return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return plat::VK_RETURN;
-    case SDLK_ESCAPE: return plat::VK_ESCAPE;
-    case SDLK_TAB: return plat::VK_TAB;
-    default: return 0;
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_F11: return Key::F11;
+    case SDLK_m: return Key::M;
+    case SDLK_c: return Key::C;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return Key::Minus;
+    default: return Key::None;
   }
+}
+
+int ModsOf(Uint16 m) {
+  return ((m & KMOD_CTRL) ? kModCtrl : 0) | ((m & KMOD_ALT) ? kModAlt : 0) |
+         ((m & KMOD_SHIFT) ? kModShift : 0);
 }
 
 }  // namespace
@@ -91,6 +103,8 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
     error = std::string("Cannot draw in the window: ") + SDL_GetError();
     return false;
   }
+  frameWidth = clientWidth;
+  frameHeight = clientHeight;
   SetIcon();
   return true;
 }
@@ -155,11 +169,11 @@ bool PollInput(InputEvent& event) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        event = {InputEvent::Kind::Close, 0, 0, 0};
+        event = {InputEvent::Kind::Close};
         return true;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          event = {InputEvent::Kind::Close, 0, 0, 0};
+          event = {InputEvent::Kind::Close};
           return true;
         }
         // The compositor lost our pixels: show the last frame again.
@@ -170,16 +184,16 @@ bool PollInput(InputEvent& event) {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         event = {e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                : InputEvent::Kind::MouseUp,
-                 e.button.x, e.button.y, 0};
+                 e.button.x, e.button.y};
         return true;
       case SDL_MOUSEMOTION:
-        event = {InputEvent::Kind::MouseMove, e.motion.x, e.motion.y, 0};
+        event = {InputEvent::Kind::MouseMove, e.motion.x, e.motion.y};
         return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (int k = KeyCode(e.key.keysym.sym)) {
+        if (Key k = KeyOf(e.key.keysym.sym); k != Key::None) {
           event = {e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
-                   0, 0, k};
+                   0, 0, k, ModsOf(e.key.keysym.mod)};
           return true;
         }
         break;
@@ -203,8 +217,7 @@ void WaitInput(int64_t deadline) {
 
 int64_t NowMs() { return static_cast<int64_t>(SDL_GetTicks64()); }
 
-void ShowMessageBox(const std::string& captionUtf8, const std::string& textUtf8,
-                    const std::string&, const std::string&) {
+BoxEnd ShowMessageBox(const MessageBoxView& box) {
   // The box talks to the display on a connection of its own: pumping first sends what
   // is still queued on ours, so the frame just presented shows behind the box.
   SDL_PumpEvents();
@@ -214,11 +227,37 @@ void ShowMessageBox(const std::string& captionUtf8, const std::string& textUtf8,
     std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_MessageBoxButtonData ok{
       SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
-  SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, window, captionUtf8.c_str(),
-                          textUtf8.c_str(), 1, &ok, nullptr};
+  SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, window, box.captionUtf8.c_str(),
+                          box.textUtf8.c_str(), 1, &ok, nullptr};
   int pressed = 0;
   if (SDL_ShowMessageBox(&data, &pressed) != 0)
-    SDL_Log("%s: %s (%s)", captionUtf8.c_str(), textUtf8.c_str(), SDL_GetError());
+    SDL_Log("%s: %s (%s)", box.captionUtf8.c_str(), box.textUtf8.c_str(), SDL_GetError());
+  return BoxEnd::Answered;
 }
+
+void UsableScreenArea(int& width, int& height) {
+  SDL_Rect r{0, 0, 0, 0};
+  const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0) r = {0, 0, 1024, 768};
+  width = r.w;
+  height = r.h;
+}
+
+void SetWindowScale(int scale) {
+  if (!window || scale < 1) return;
+  SDL_SetWindowSize(window, frameWidth * scale, frameHeight * scale);
+  SDL_RenderSetLogicalSize(renderer, frameWidth, frameHeight);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+}
+
+void SetFullscreen(bool on) {
+  if (window) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Fullscreen() {
+  return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SetClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
 }  // namespace backend

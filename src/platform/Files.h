@@ -23,6 +23,13 @@ bool IsRegularFile(const std::string& nativePath);
 int RenameFile(const std::string& from, const std::string& to);  // replaces `to`
 int RemoveFile(const std::string& nativePath);
 
+// The folder that keeps the player's settings, by native name, without a trailing
+// separator ($XDG_CONFIG_HOME/quorvane, ~/.config/quorvane; %APPDATA%\quorvane on Windows).
+// Empty when the system names none. The folder may not exist yet.
+std::string ConfigFolder();
+// Makes the folder and its parents; 0 or an errno-style code.
+int MakeFolders(const std::string& nativePath);
+
 // Writes bytes to nativePath + ".tmp" and renames that over nativePath once it is whole,
 // so a reader finds the old file or the new one, never a part; on failure the temporary
 // file is removed and the old file is untouched. Returns 0 or an errno-style code.

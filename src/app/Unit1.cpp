@@ -89,6 +89,15 @@ void TForm1::WndProc(plat::Message& m) {
     MainLoop();
     return;
   }
+  // The story's last page waits for the player; a click or a key ends the program. Keys
+  // that change the window (size, sound) do not count.
+  if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN ||
+                    (m.msg == plat::WM_KEYDOWN && (m.wParam == plat::VK_RETURN ||
+                                                   m.wParam == plat::VK_SPACE ||
+                                                   m.wParam == plat::VK_ESCAPE)))) {
+    plat::ApplicationTerminate();
+    return;
+  }
   plat::Window::WndProc(m);
 }
 

@@ -237,7 +237,8 @@ void DrawGauge() {
 }
 
 void TextTick() {
-  if (GameState == Paused || GameState == Halted) {
+  // The box stands still: paused, halted, or showing the story's last page.
+  if (GameState == Paused || GameState == Halted || StoryOver) {
     CopyToPaint(&TForm1::PntText, TextCanvas, TextW, TextH);
     return;
   }
@@ -245,6 +246,7 @@ void TextTick() {
   if (PendingMessage.empty()) {
     ShownLine.clear();
     StoryStep();
+    if (StoryOver) return;
     if (HaltFlag) {
       GameState = Halted;
       return;

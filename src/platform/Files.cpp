@@ -23,6 +23,24 @@ std::string NativePath(const std::string& sjisPath) {
 
 bool FileExists(const std::string& sjisPath) { return IsRegularFile(NativePath(sjisPath)); }
 
+int ReadWholeFile(const std::string& nativePath, std::string& bytes) {
+  bytes.clear();
+  std::FILE* f = OpenFile(nativePath, "rb");
+  if (!f) return errno ? errno : EIO;
+  char block[65536];
+  int error = 0;
+  for (;;) {
+    const size_t n = std::fread(block, 1, sizeof block, f);
+    bytes.append(block, n);
+    if (n < sizeof block) {
+      if (std::ferror(f)) error = errno ? errno : EIO;
+      break;
+    }
+  }
+  std::fclose(f);
+  return error;
+}
+
 int WriteFileAtomic(const std::string& nativePath, std::string_view bytes) {
   const std::string temp = nativePath + ".tmp";
   std::FILE* f = OpenFile(temp, "wb");

@@ -20,6 +20,9 @@ bool FileExists(const std::string& sjisPath);
 // 0 or an errno-style code.
 std::FILE* OpenFile(const std::string& nativePath, const char* mode);
 bool IsRegularFile(const std::string& nativePath);
+// The whole file as raw bytes. Returns 0, or an errno-style code; on an error `bytes` holds
+// what was read before it.
+int ReadWholeFile(const std::string& nativePath, std::string& bytes);
 int RenameFile(const std::string& from, const std::string& to);  // replaces `to`
 int RemoveFile(const std::string& nativePath);
 

@@ -62,25 +62,28 @@ bool IsCommand(const std::string& line, const std::string& command, TokenArray& 
   return plat::SameTextIgnoreCase(tokens[0], command);
 }
 
+std::string PrepareLine(const std::string& line) {
+  TokenArray pieces;
+  TokenArray tokens;
+  SplitString(line, "//", pieces.data(), static_cast<int>(pieces.size()) - 1);
+  TokenizeLine(pieces[0], tokens);
+  // A label line is stored as its "@" word alone, so that a jump finds it by name.
+  return IsLabel(tokens[0], 1) ? tokens[0] : pieces[0];
+}
+
 std::vector<std::string> PrepareScript(const std::vector<std::string>& fileLines,
                                        bool descramble, const std::string& file) {
   std::vector<std::string> lines;
   lines.reserve(std::min(fileLines.size(), static_cast<size_t>(ScriptMaxFileLines)) + 1);
-  TokenArray pieces;
-  TokenArray tokens;
   for (size_t i = 0; i < fileLines.size(); ++i) {
     const int32_t lineNo = static_cast<int32_t>(i) + 1;
     if (i >= static_cast<size_t>(ScriptMaxFileLines))
       throw ScriptError(plat::RangeError().Text(), file, lineNo);
     try {
-      SplitString(descramble ? Descramble(fileLines[i]) : fileLines[i], "//", pieces.data(),
-                  static_cast<int>(pieces.size()) - 1);
-      TokenizeLine(pieces[0], tokens);
+      lines.push_back(PrepareLine(descramble ? Descramble(fileLines[i]) : fileLines[i]));
     } catch (const plat::Error& e) {
       throw ScriptError(e.Text(), file, lineNo);
     }
-    // A label line is stored as its "@" word alone, so that a jump finds it by name.
-    lines.push_back(IsLabel(tokens[0], 1) ? tokens[0] : pieces[0]);
   }
   lines.push_back("#End");
   return lines;

@@ -47,6 +47,9 @@ void TokenizeLine(const std::string& line, TokenArray& tokens);
 bool IsLabel(const std::string& text, int position);
 bool IsCommand(const std::string& line, const std::string& command, TokenArray& tokens);
 
+// One descrambled line of a script file as it is stored: the "//" comment cut off, a label
+// line reduced to its "@" word. Raises plat::RangeError for 17 words or 16 "//".
+std::string PrepareLine(const std::string& line);
 // Turns the lines of a script file into stored lines: descrambled if asked, the "//"
 // comment cut off, a label line reduced to its "@" word, "#End" appended. Raises
 // ScriptError naming `file` and the line for a line of 17 words or 16 "//", or for more

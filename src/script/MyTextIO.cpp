@@ -13,21 +13,7 @@ constexpr char CtrlZ = 0x1A;
 }  // namespace
 
 int ReadFileBytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  std::FILE* f = plat::OpenFile(plat::NativePath(path), "rb");
-  if (!f) return errno ? errno : EIO;
-  char block[65536];
-  int error = 0;
-  for (;;) {
-    size_t n = std::fread(block, 1, sizeof block, f);
-    bytes.append(block, n);
-    if (n < sizeof block) {
-      if (std::ferror(f)) error = errno ? errno : EIO;
-      break;
-    }
-  }
-  std::fclose(f);
-  return error;
+  return plat::ReadWholeFile(plat::NativePath(path), bytes);
 }
 
 void AppendTextLines(std::string_view bytes, std::vector<std::string>& list, bool complete) {

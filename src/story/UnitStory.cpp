@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
+#include "script/MyCommands.h"
 #include "script/MyScript.h"
 
 std::string PendingMessage;
@@ -14,6 +15,7 @@ int32_t LineRow = 0;
 bool NewPageFlag = false;
 bool HaltFlag = false;
 std::string PendingLabel;
+bool StoryOver = false;
 int32_t StepLineLimit = DefaultStepLineLimit;
 
 namespace {
@@ -42,6 +44,47 @@ void ShowScriptError(const std::string& file, int32_t line, const std::string& r
   plat::MessageBox(LocatedText(file, line, reason), ScriptCaption);
 }
 
+// Loads a script, or ends the program with a failure status after the box that says why
+// (missing, or broken at a named line): the story cannot go on as its author wrote it.
+bool LoadOrEnd(const std::string& path) {
+  try {
+    return LoadScript(path, true);
+  } catch (const ScriptError& e) {
+    ShowScriptError(e.File(), e.Line(), e.Reason());
+    plat::SetExitCode(1);
+    plat::ApplicationTerminate();
+    return false;
+  }
+}
+
+// The story has been told to its last line. After a win, and in a spectator run, its last
+// page stays until the player clicks, presses a key or closes the window (the window ends
+// the program then); a story that runs out in a game not won ends the program at once.
+void KeepLastPage() {
+  StoryOver = true;
+  NewPageFlag = false;
+}
+
+void EndOfStory() {
+  if (GameState == Playing)
+    plat::ApplicationTerminate();
+  else
+    KeepLastPage();
+}
+
+void WinAndWriteNote() {
+  WinGame();
+  try {
+    WriteFlagFile();
+  } catch (const plat::Error& e) {
+    // The win stands; only the spectator mode stays locked.
+    plat::MessageBox(plat::Sjis("『") + FlagFileName +
+                         plat::Sjis("』を書き込めませんでした。観戦モードは解放されません。\n") +
+                         e.Text(),
+                     GameCaption);
+  }
+}
+
 enum class LineResult { Next, EndStep };
 
 // Applies one stored line; the first rule that fits wins.
@@ -52,62 +95,48 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
     return LineResult::Next;
   }
   if (IsLabel(line, 1)) return LineResult::Next;
-  // The command words in their order of precedence. The line is cut into words once: the
-  // same words IsCommand would find for each of them.
-  TokenizeLine(line, tokens);
-  const auto is = [&](const char* command) {
-    return plat::SameTextIgnoreCase(tokens[0], command);
-  };
-  if (is("#End")) return LineResult::EndStep;
-  if (is("#Stop")) {
-    HaltFlag = true;
+  const CommandWord* command = FindCommand(line, tokens);
+  if (!command) {
+    PendingMessage = line;
     return LineResult::EndStep;
   }
-  if (is("#Goto")) {
-    PendingLabel = tokens[1];
-    lastJump = here;
-    return LineResult::Next;
-  }
-  if (is("#FileGoto")) {
-    const std::string label = tokens[2];
-    lastJump = here;
-    if (!LoadScript("dat\\" + tokens[1], true)) {
-      // The box has been shown and the program is ending: stop the story here rather
-      // than read on and perhaps meet the same missing file again and again.
+  switch (command->id) {
+    case CommandId::End:
+      break;
+    case CommandId::Stop:
       HaltFlag = true;
-      return LineResult::EndStep;
+      break;
+    case CommandId::Goto:
+      PendingLabel = tokens[1];
+      lastJump = here;
+      break;
+    case CommandId::FileGoto: {
+      const std::string label = tokens[2];
+      lastJump = here;
+      if (!LoadOrEnd("dat\\" + tokens[1])) {
+        // The box has been shown and the program is ending: stop the story here rather
+        // than read on and perhaps meet the same file again and again.
+        HaltFlag = true;
+        return LineResult::EndStep;
+      }
+      budget -= ScriptSize + LoadCost;
+      PendingLabel = label;
+      break;
     }
-    budget -= ScriptSize + LoadCost;
-    PendingLabel = label;
-    return LineResult::Next;
+    case CommandId::A:
+      Speaker = 0;
+      break;
+    case CommandId::T:
+      Speaker = 1;
+      break;
+    case CommandId::PDown:
+      DrainRate = StrToInt(tokens[1]);
+      break;
+    case CommandId::Win:
+      WinAndWriteNote();
+      break;
   }
-  if (is("#A")) {
-    Speaker = 0;
-    return LineResult::Next;
-  }
-  if (is("#T")) {
-    Speaker = 1;
-    return LineResult::Next;
-  }
-  if (is("#PDown")) {
-    DrainRate = StrToInt(tokens[1]);
-    return LineResult::Next;
-  }
-  if (is("#Win")) {
-    WinGame();
-    try {
-      WriteFlagFile();
-    } catch (const plat::Error& e) {
-      // The win stands; only the spectator mode stays locked.
-      plat::MessageBox(plat::Sjis("『") + FlagFileName +
-                           plat::Sjis("』を書き込めませんでした。観戦モードは解放されません。\n") +
-                           e.Text(),
-                       GameCaption);
-    }
-    return LineResult::Next;
-  }
-  PendingMessage = line;
-  return LineResult::EndStep;
+  return command->endsStep ? LineResult::EndStep : LineResult::Next;
 }
 
 }  // namespace
@@ -149,6 +178,7 @@ void UnitStoryInit() {
   NewPageFlag = false;
   HaltFlag = false;
   PendingLabel.clear();
+  StoryOver = false;
   StepLineLimit = DefaultStepLineLimit;
 }
 
@@ -159,20 +189,13 @@ void InitStory() {
   HaltFlag = false;
   NewPageFlag = true;
   PendingLabel.clear();
-  // A missing file has shown its box and asked for termination; a broken one ends the
-  // program the same way, after a box that names the file and the line.
-  try {
-    LoadScript(StoryFile, true);
-  } catch (const ScriptError& e) {
-    ShowScriptError(e.File(), e.Line(), e.Reason());
-    plat::SetExitCode(1);
-    plat::ApplicationTerminate();
-  }
+  StoryOver = false;
+  LoadOrEnd(StoryFile);
 }
 
 void StoryStep() {
   if (AtScriptEnd()) {
-    plat::ApplicationTerminate();
+    EndOfStory();
     return;
   }
   if (!PendingLabel.empty()) JumpToLabel(PendingLabel);
@@ -204,7 +227,13 @@ void StoryStep() {
     } catch (const plat::Error& e) {
       ShowScriptError(here.file, here.line, e.Text());
     }
-    if (result == LineResult::EndStep) return;
+    if (result == LineResult::EndStep) {
+      // The "#End" after the last line of a story that keeps its last page: the page
+      // stays as it is, without the new row that an "#End" otherwise starts.
+      if (AtScriptEnd() && PendingMessage.empty() && !HaltFlag && GameState != Playing)
+        KeepLastPage();
+      return;
+    }
     if (!PendingLabel.empty()) {
       JumpToLabel(PendingLabel);
       PendingLabel.clear();

@@ -10,6 +10,9 @@ extern int32_t LineRow;             // text box row of the current message, 0..3
 extern bool NewPageFlag;            // the next message starts on a cleared text box
 extern bool HaltFlag;               // "#Stop" has been reached
 extern std::string PendingLabel;    // label of a jump still to be made
+// The story has been told to its end after a win or in a spectator run: its last page
+// stays, and the window ends the program at the player's click or key.
+extern bool StoryOver;
 
 // How many lines one step may read before it takes the story for a loop without a message
 // and halts it; a "#FileGoto" load counts as its lines and a thousand more. A real story

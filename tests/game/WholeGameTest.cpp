@@ -50,13 +50,17 @@ TEST_F(WholeGame, WonGameStopsTheMusicHidesTheButtonWritesTheNoteAndEndsAfterThe
 
   std::optional<bool> watchButtonAtStart;
   bool runnerSeen = false, tortoiseSeen = false;
-  int64_t wonAt = -1;
+  int64_t wonAt = -1, lastPageAt = -1;
   int32_t scrollAtWin = 0, powerAtWin = 0;
   std::vector<bool> spriteAfterWin;
   Watch([&] {
     if (!Form1) return;
     if (!watchButtonAtStart) watchButtonAtStart = Form1->BtnTitle2->Showing();
     if (!InGame()) return;
+    if (StoryOver && lastPageAt < 0) {
+      lastPageAt = headless::Now();
+      headless::ClickAt(lastPageAt + 1'000, kScene.x + 10, kScene.y + 10);
+    }
     if (GameState != Won) {
       runnerSeen |= CountPx(kScene, kRunnerBody) > 0;
       tortoiseSeen |= CountPx(kScene, kTortoiseBody) > 0;
@@ -77,7 +81,8 @@ TEST_F(WholeGame, WonGameStopsTheMusicHidesTheButtonWritesTheNoteAndEndsAfterThe
 
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(headless::Boxes().empty());
-  EXPECT_LT(headless::Now(), kStart + 60'000) << "the program did not end with its story";
+  ASSERT_GE(lastPageAt, 0) << "the story never came to its end";
+  EXPECT_LT(headless::Now(), lastPageAt + 1'100) << "the click on the last page did not end it";
   ASSERT_EQ(watchButtonAtStart, false);
   EXPECT_TRUE(runnerSeen);
   EXPECT_TRUE(tortoiseSeen);
@@ -107,6 +112,66 @@ TEST_F(WholeGame, WonGameStopsTheMusicHidesTheButtonWritesTheNoteAndEndsAfterThe
   EXPECT_EQ(ReadFile("flag.txt"), UnlockNote);
 
   EXPECT_TRUE(SpectatorButtonAtNextStart());
+}
+
+// After a win, and in a spectator run, the story's last page stays as it was typed until
+// the player clicks anywhere or presses Return, Space or Escape; then the program ends with
+// success. Moving the mouse or another key leaves the page up.
+TEST_F(WholeGame, LastPageWaitsForAClickOrAKeyThenTheProgramEndsWithSuccess) {
+  struct Case {
+    const char* name;
+    bool watch;
+    std::optional<backend::Key> key;  // none: a click
+  } const cases[] = {
+      {"click after a win", false, std::nullopt},
+      {"Return after a win", false, backend::Key::Return},
+      {"Space after a win", false, backend::Key::Space},
+      {"Escape after a win", false, backend::Key::Escape},
+      {"click in a spectator run", true, std::nullopt},
+      {"Space in a spectator run", true, backend::Key::Space},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    if (c.watch) WriteFile("flag.txt", UnlockNote);
+    // The story ends on an empty line, which must not clear the page it has written.
+    Story({c.watch ? "#A" : "#Win", "ひとつめ", "ふたつめ", "さいごのページです", ""});
+    headless::ClickAt(kClickAt, c.watch ? kWatchX : kMainX, c.watch ? kWatchY : kMainY);
+    headless::CloseAt(kStart + 120'000);  // only if nothing ends it
+    int64_t lastPageAt = -1;
+    std::vector<uint8_t> lastPage;
+    std::array<bool, 4> rowsAtEnd{};
+    int looks = 0, pageChanged = 0;
+    Watch([&] {
+      if (!StoryOver) return;
+      const int64_t now = headless::Now();
+      if (lastPageAt >= 0) {
+        ++looks;
+        pageChanged += RectBytes(kText) != lastPage;
+        return;
+      }
+      lastPageAt = now;
+      lastPage = RectBytes(kText);
+      rowsAtEnd = TextRows();
+      headless::Schedule(now + 500, {backend::InputEvent::Kind::MouseMove, 30, 30});
+      headless::KeyAt(now + 1'000, backend::Key::Tab);
+      if (c.key)
+        headless::KeyAt(now + 3'000, *c.key);
+      else
+        headless::ClickAt(now + 3'000, kText.x + 5, kText.y + 5);
+    });
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(headless::Boxes().empty());
+    ASSERT_GE(lastPageAt, 0) << "the story never came to its end";
+    EXPECT_EQ(Typed(), Sjis({"ひとつめ", "ふたつめ", "さいごのページです"}));
+    EXPECT_EQ(rowsAtEnd, (std::array<bool, 4>{true, true, true, false}));
+    EXPECT_GE(looks, 20) << "the page was not up for the three seconds";
+    EXPECT_EQ(pageChanged, 0);
+    EXPECT_GE(headless::Now(), lastPageAt + 3'000) << "ended before the player's input";
+    EXPECT_LT(headless::Now(), lastPageAt + 3'100) << "the player's input did not end it";
+    EXPECT_EQ(GameState, c.watch ? Watching : Won);
+  }
 }
 
 // Both losses, each in a game where the story has changed the speaker and the drain.
@@ -539,16 +604,34 @@ TEST_F(WholeGame, StoryMissingWhenALossReturnsToTheTitleEndsTheProgramAsAFailure
   EXPECT_LT(headless::Now(), kStart + 2'000) << "the program went on running";
 }
 
-TEST_F(WholeGame, ScriptMissingWhenTheStoryChainsToItIsShownAndEndsTheProgram) {
-  Story({"#FileGoto nothere.txt @start", "never"});
-  headless::ClickAt(kClickAt, kMainX, kMainY);
-  headless::CloseAt(kStart + 60'000);
-  EXPECT_EQ(RunProgram(), 1);
-  ASSERT_EQ(headless::Boxes().size(), 1u);
-  EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
-  EXPECT_EQ(headless::Boxes()[0].text, "『dat\\nothere.txt』が見つかりません。終了します。");
-  EXPECT_TRUE(Typed().empty());
-  EXPECT_LT(headless::Now(), kClickAt + 1'000) << "the program went on running";
+// A chained script that is missing, or there but broken, is shown in its box and ends the
+// program at once with a failure status.
+TEST_F(WholeGame, ChainedScriptMissingOrBrokenIsShownAndEndsTheProgramAsAFailure) {
+  std::string seventeen;
+  for (int i = 0; i < 17; ++i) seventeen += "w ";
+  struct Case {
+    const char* name;
+    Lines chained;  // none: no file
+    const char* box;
+  } const cases[] = {
+      {"missing", {}, "『dat\\part2.txt』が見つかりません。終了します。"},
+      {"broken", {"@start", seventeen}, "『dat\\part2.txt』2 行目: 範囲チェックエラー"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    fs::remove("dat/part2.txt");
+    if (!c.chained.empty()) WriteScript(Path("dat/part2.txt"), c.chained);
+    Story({"#FileGoto part2.txt @start", "never"});
+    headless::ClickAt(kClickAt, kMainX, kMainY);
+    headless::CloseAt(kStart + 60'000);
+    EXPECT_EQ(RunProgram(), 1);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
+    EXPECT_EQ(headless::Boxes()[0].text, c.box);
+    EXPECT_TRUE(Typed().empty());
+    EXPECT_LT(headless::Now(), kClickAt + 1'000) << "the program went on running";
+  }
 }
 
 // Tests run as root, whom a read-only folder does not stop, so the note is kept from its

@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
 #include "script/MyScript.h"
+#include "story/UnitStory.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,7 @@ struct PlayLog {
   std::vector<int64_t> presses;
   std::set<int32_t> speakers;
   int64_t wonAt = -1;
+  int64_t lastPageAt = -1;  // the story told to its end, its last page up
 };
 PlayLog* Log = nullptr;
 
@@ -70,6 +72,11 @@ void ThresholdPlayer() {
   if (!Form1 || !Form1->PageMain->Showing()) return;
   if (GameState == Won) {
     if (Log->wonAt < 0) Log->wonAt = headless::Now();
+    // The player reads the last page for a few seconds and clicks.
+    if (StoryOver && Log->lastPageAt < 0) {
+      Log->lastPageAt = headless::Now();
+      headless::ClickAt(Log->lastPageAt + 3'000, kButtonX, kButtonY);
+    }
     return;
   }
   if (GameState != Playing) return;
@@ -112,6 +119,7 @@ TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
   PlayLog log;
   Log = &log;
   headless::ClickAt(kStartAt, kButtonX, kButtonY);
+  headless::CloseAt(kStartAt + 20 * 60'000);  // only if the game never ends
   const int status = RunWithPlayer(ThresholdPlayer);
   Log = nullptr;
   const int64_t endedAt = headless::Now();
@@ -122,9 +130,11 @@ TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
                   << " at " << box.time - kStartAt << " ms";
   EXPECT_EQ(status, 0);
 
-  // Won: the chime played, the note was written, and the program ended because the last
-  // script ran out, after the epilogue was typed.
+  // Won: the chime played, the note was written, the epilogue was typed and its last page
+  // stayed until the player's click ended the program.
   ASSERT_GE(log.wonAt, 0) << "never won";
+  ASSERT_GE(log.lastPageAt, 0) << "the story was never told to its end";
+  EXPECT_EQ(endedAt, log.lastPageAt + 3'000);
   EXPECT_EQ(GameState, Won);
   EXPECT_EQ(ReadFile(dir_ / "flag.txt"), UnlockNote);
   const auto& audio = headless::AudioCalls();
@@ -132,7 +142,8 @@ TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
     return c.call == "WavePlay" && c.path.find("open.wav") != std::string::npos;
   }));
   EXPECT_TRUE(AtScriptEnd());
-  EXPECT_GE(endedAt - log.wonAt, 5'000) << "the epilogue after the win is missing or too short";
+  EXPECT_GE(log.lastPageAt - log.wonAt, 5'000)
+      << "the epilogue after the win is missing or too short";
 
   // A game of three to six minutes, in which both speak.
   EXPECT_GE(endedAt - kStartAt, 3 * 60'000);

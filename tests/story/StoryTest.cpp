@@ -1,7 +1,9 @@
 // StoryStep and InitStory: the story language, and how a step survives a broken script.
+#include <cctype>
 #include <filesystem>
 
 #include "StoryFixture.h"
+#include "script/MyCommands.h"
 
 namespace {
 
@@ -146,21 +148,80 @@ TEST_F(StoryTest, FileGotoToAMissingFileShowsItsBoxAndHaltsTheStory) {
   }
 }
 
-TEST_F(StoryTest, BrokenFileGotoScriptIsShownAndTheStoryGoesOnInItsOwnScript) {
+TEST_F(StoryTest, BrokenFileGotoScriptIsShownHaltsTheStoryAndEndsTheProgramAsAFailure) {
   std::string seventeen;
   for (int i = 0; i < 17; ++i) seventeen += "w ";
   PutScript("dat/part2.txt", {"p1", "p2", seventeen});
   StartStory({"one", "#FileGoto part2.txt", "two"});
   EXPECT_EQ(Step().message, "one");
-  EXPECT_EQ(Step().message, "two");
+  EXPECT_EQ(Step(), (O{"", true, false}));
   ASSERT_EQ(headless::Boxes().size(), 1u);
   EXPECT_EQ(headless::Boxes()[0].caption, "MyScript");
   // 『dat\part2.txt』3 行目: 範囲チェックエラー
   EXPECT_EQ(plat::Sjis(headless::Boxes()[0].text), "\x81wdat\\part2.txt\x81x3 \x8Ds\x96\xDA: " + RangeErrorText);
   EXPECT_EQ(ScriptName, "dat\\story.txt");
-  EXPECT_EQ(ScriptPos, 3);
-  EXPECT_EQ(ScriptSize, 4);
-  EXPECT_FALSE(TerminationRequested());
+  EXPECT_TRUE(TerminationRequested());
+  EXPECT_EQ(plat::ExitCode(), 1);
+}
+
+// A name whose second byte is a backslash (表 is 0x95 0x5C), stored under its UTF-8 name.
+TEST_F(StoryTest, FileGotoFindsAScriptWithAJapaneseName) {
+  PutScript("dat/表紙.txt", {"first", "@a", "表紙です"});
+  StartStory({"#FileGoto 表紙.txt @a"});
+  EXPECT_EQ(Step().message, "表紙です");
+  EXPECT_EQ(ScriptName, plat::Sjis("dat\\表紙.txt"));
+  EXPECT_TRUE(headless::Boxes().empty());
+}
+
+// Every word of the command table, in any case, is obeyed as a command and never typed;
+// the table says which of them end the step. A word that only begins like one is a message.
+TEST_F(StoryTest, EveryCommandOfTheTableIsObeyedAndEndsTheStepAsTheTableSays) {
+  for (const CommandWord& c : CommandWords) {
+    SCOPED_TRACE(c.word);
+    SetUp();
+    std::string lower = c.word;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    // "@l" serves every argument: a label, an integer that is not one, a file that exists.
+    PutScript("dat/@l", {"next"});
+    StartStory({lower + " @l @l", "next"});
+    EXPECT_EQ(Step().message, c.endsStep ? "" : "next");
+    EXPECT_FALSE(TerminationRequested());
+    TearDown();
+
+    SetUp();
+    StartStory({std::string(c.word) + "x"});
+    EXPECT_EQ(Step().message, std::string(c.word) + "x");
+    TearDown();
+  }
+}
+
+// Told to its end after a win or in a spectator run, the story keeps its last page (even
+// when it ends on an empty line) and leaves the end of the program to the player; in a game
+// not won it asks for the end at once, as before.
+TEST_F(StoryTest, StoryToldToItsEndKeepsItsLastPageOnlyAfterAWinOrWhenWatched) {
+  struct Case {
+    int32_t state;
+    bool keeps;
+  } const cases[] = {{Won, true}, {Watching, true}, {Playing, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    SetUp();
+    StartStory({"last", ""});
+    GameState = c.state;
+    EXPECT_EQ(Step().message, "last");
+    const O end = Step();
+    EXPECT_EQ(end.message, "");
+    EXPECT_FALSE(end.halt);
+    EXPECT_EQ(StoryOver, c.keeps);
+    EXPECT_EQ(end.newPage, !c.keeps);
+    EXPECT_FALSE(TerminationRequested());
+    Step();
+    EXPECT_EQ(TerminationRequested(), !c.keeps);
+    EXPECT_EQ(StoryOver, c.keeps);
+    InitStory();
+    EXPECT_FALSE(StoryOver);
+    TearDown();
+  }
 }
 
 TEST_F(StoryTest, PDownReadsDecimalAndHexIntegers) {

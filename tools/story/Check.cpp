@@ -17,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "script/MyCommands.h"
 #include "script/MyCrypt.h"
 #include "script/MyScript.h"
 #include "script/MyString.h"
@@ -27,18 +28,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Kind { Empty, Label, End, Stop, Goto, FileGoto, A, T, PDown, Win, Message };
+// What a stored line is: an empty line, a label, a message, or one of the command words.
+enum class Kind { Empty, Label, Message, Command };
 
 struct Line {
   Kind kind = Kind::Message;
+  const CommandWord* command = nullptr;  // for Kind::Command
   std::string arg1, arg2;
+  bool Is(CommandId id) const { return command && command->id == id; }
 };
 
 struct Script {
   std::string name;   // as the game names it: "dat\part2.txt"
-  std::string shown;  // as the report names it: "dat/part2.txt"
+  std::string shown;  // its native path, which the report names: "dat/part2.txt" (UTF-8)
   bool exists = false;
-  bool loaded = false;
+  bool loaded = false;  // read; lines the game cannot load are kept as empty lines
   std::vector<std::string> stored;  // the stored lines, "#End" last
   std::vector<Line> lines;
 };
@@ -75,25 +79,16 @@ Line Classify(const std::string& stored) {
   Line l;
   if (stored.empty()) {
     l.kind = Kind::Empty;
-    return l;
-  }
-  if (IsLabel(stored, 1)) {
+  } else if (IsLabel(stored, 1)) {
     l.kind = Kind::Label;
-    return l;
-  }
-  static const std::pair<const char*, Kind> commands[] = {
-      {"#End", Kind::End},   {"#Stop", Kind::Stop}, {"#Goto", Kind::Goto},
-      {"#FileGoto", Kind::FileGoto}, {"#A", Kind::A}, {"#T", Kind::T},
-      {"#PDown", Kind::PDown}, {"#Win", Kind::Win},
-  };
-  TokenArray tokens;
-  for (const auto& [word, kind] : commands)
-    if (IsCommand(stored, word, tokens)) {
-      l.kind = kind;
+  } else {
+    TokenArray tokens;
+    if ((l.command = FindCommand(stored, tokens))) {
+      l.kind = Kind::Command;
       l.arg1 = tokens[1];
       l.arg2 = tokens[2];
-      return l;
     }
+  }
   return l;
 }
 
@@ -123,7 +118,7 @@ class Checker {
   }
 
   void Report(int script, int line, const std::string& message) {
-    out_ << plat::ToUtf8(scripts_[script].shown);
+    out_ << scripts_[script].shown;
     if (line > 0) out_ << ":" << line;
     out_ << ": " << message << "\n";
     ++errors_;
@@ -149,75 +144,82 @@ class Checker {
     Script s;
     s.name = gamePath;
     s.shown = Native(gamePath);
-    s.exists = plat::FileExists(s.shown);
+    s.exists = plat::IsRegularFile(s.shown);
     scripts_.push_back(std::move(s));
     if (scripts_[k].exists) Load(k);
     return k;
   }
 
-  // Reads the file by the game's line rules and reports what would make its load fail,
-  // line by line, before loading it with the game's own loader.
+  // Reads the file by the game's line rules and reports every line that would make its
+  // load fail. The rest is checked all the same: such a line is kept as an empty line, so
+  // the lines after it keep their numbers and the scripts it chains to are followed.
   void Load(int k) {
     std::string bytes;
-    if (int code = ReadFileBytes(scripts_[k].shown, bytes)) {
+    if (int code = plat::ReadWholeFile(scripts_[k].shown, bytes)) {
       Report(k, 0, std::string("cannot be read: ") + std::strerror(code));
       return;
     }
     std::vector<std::string> fileLines;
     AppendTextLines(bytes, fileLines);
-    const int before = errors_;
-    int plainLooking = 0, scrambledLooking = 0;
-    TokenArray pieces, tokens;
+    if (fileLines.size() > static_cast<size_t>(ScriptMaxFileLines)) {
+      Report(k, ScriptMaxFileLines + 1,
+             "too many lines: a script holds at most " + std::to_string(ScriptMaxFileLines) +
+                 ", this one has " + std::to_string(fileLines.size()) +
+                 ": the game cannot load the script");
+      fileLines.resize(ScriptMaxFileLines);
+    }
+    if (!plain_ && LooksUnscrambled(fileLines)) {
+      // Read as scrambled, every line would be noise: nothing more to say about them.
+      Report(k, 0, "looks unscrambled: the game reads scrambled scripts (make it with "
+                   "'quorvane-story scramble' or 'encode', or check plain files with --plain)");
+      return;
+    }
+    std::vector<std::string>& stored = scripts_[k].stored;
     for (size_t i = 0; i < fileLines.size(); ++i) {
       const int lineNo = static_cast<int>(i) + 1;
-      if (i >= static_cast<size_t>(ScriptMaxFileLines)) {
-        Report(k, lineNo,
-               "too many lines: a script holds at most " + std::to_string(ScriptMaxFileLines) +
-                   ", this one has " + std::to_string(fileLines.size()));
-        break;
-      }
       const std::string line = plain_ ? fileLines[i] : Descramble(fileLines[i]);
-      if (!plain_) {
-        // A command or a label, read as it stands and descrambled; a line too long to
-        // cut into words is reported below and counts for neither.
-        const auto command = [](const std::string& text) {
-          try {
-            Kind kind = Classify(text).kind;
-            return kind != Kind::Message && kind != Kind::Empty;
-          } catch (const plat::RangeError&) {
-            return false;
-          }
-        };
-        if (command(fileLines[i])) ++plainLooking;
-        if (command(line)) ++scrambledLooking;
-      }
       if (size_t column = BadSjisColumn(line))
         Report(k, lineNo, "not valid Shift-JIS at character " + std::to_string(column));
       try {
-        SplitString(line, "//", pieces.data(), 15);
+        stored.push_back(PrepareLine(line));
       } catch (const plat::RangeError&) {
-        Report(k, lineNo, "more than 15 '//' in one line: the game cannot load the script");
-        continue;
-      }
-      try {
-        TokenizeLine(pieces[0], tokens);
-      } catch (const plat::RangeError&) {
-        Report(k, lineNo,
-               "more than 16 words before the comment: the game cannot load the script");
+        Report(k, lineNo, TooManyPieces(line) + ": the game cannot load the script");
+        stored.emplace_back();
       }
     }
-    if (plainLooking > 2 * scrambledLooking + 1)
-      Report(k, 0, "looks unscrambled: the game reads scrambled scripts (make it with "
-                   "'quorvane-story scramble' or 'encode', or check plain files with --plain)");
-    if (errors_ != before) return;
-    try {
-      scripts_[k].stored = PrepareScript(fileLines, !plain_, scripts_[k].name);
-    } catch (const ScriptError& e) {
-      Report(k, e.Line(), plat::ToUtf8(e.Reason()));
-      return;
-    }
+    stored.push_back("#End");
     scripts_[k].loaded = true;
-    for (const auto& s : scripts_[k].stored) scripts_[k].lines.push_back(Classify(s));
+    for (const auto& s : stored) scripts_[k].lines.push_back(Classify(s));
+  }
+
+  // Which of the two limits of a line is passed: the comments or the words.
+  static std::string TooManyPieces(const std::string& line) {
+    TokenArray pieces;
+    try {
+      SplitString(line, "//", pieces.data(), static_cast<int>(pieces.size()) - 1);
+    } catch (const plat::RangeError&) {
+      return "more than 15 '//' in one line";
+    }
+    return "more than 16 words before the comment";
+  }
+
+  // More lines read as commands or labels as they stand than once descrambled.
+  static bool LooksUnscrambled(const std::vector<std::string>& fileLines) {
+    // A line too long to cut into words counts for neither.
+    const auto command = [](const std::string& text) {
+      try {
+        const Kind kind = Classify(text).kind;
+        return kind != Kind::Message && kind != Kind::Empty;
+      } catch (const plat::RangeError&) {
+        return false;
+      }
+    };
+    int plainLooking = 0, scrambledLooking = 0;
+    for (const auto& line : fileLines) {
+      if (command(line)) ++plainLooking;
+      if (command(Descramble(line))) ++scrambledLooking;
+    }
+    return plainLooking > 2 * scrambledLooking + 1;
   }
 
   // Where JumpToLabel would put the cursor, or Missing.
@@ -246,8 +248,9 @@ class Checker {
     for (size_t i = 0; i < scripts_[k].lines.size(); ++i) {
       const Line l = scripts_[k].lines[i];
       const int lineNo = static_cast<int>(i) + 1;
-      switch (l.kind) {
-        case Kind::PDown:
+      if (l.kind != Kind::Command) continue;
+      switch (l.command->id) {
+        case CommandId::PDown:
           try {
             StrToInt(l.arg1);
           } catch (const plat::Error&) {
@@ -255,25 +258,25 @@ class Checker {
                                   Quote(l.arg1));
           }
           break;
-        case Kind::Goto:
+        case CommandId::Goto:
           if (l.arg1.empty())
             Report(k, lineNo, "#Goto names no label: the line does nothing");
           else if (Jump(k, lineNo, l.arg1) == Missing && scripts_[k].stored[lineNo] != l.arg1)
             Report(k, lineNo, "#Goto: no line " + Quote(l.arg1) + LabelHint(k, l.arg1));
           break;
-        case Kind::FileGoto: {
+        case CommandId::FileGoto: {
           if (l.arg1.empty()) {
             Report(k, lineNo, "#FileGoto names no file: the game shows 'not found' and ends");
             break;
           }
           const int t = ScriptFor(GamePath(l.arg1));
           if (!scripts_[t].exists)
-            Report(k, lineNo, "#FileGoto: no file " + plat::ToUtf8(scripts_[t].shown) +
+            Report(k, lineNo, "#FileGoto: no file " + scripts_[t].shown +
                                   ": the game shows 'not found' and ends");
           else if (scripts_[t].loaded && !l.arg2.empty() && Jump(t, 0, l.arg2) == Missing &&
                    scripts_[t].stored[0] != l.arg2)
             Report(k, lineNo, "#FileGoto: no line " + Quote(l.arg2) + " in " +
-                                  plat::ToUtf8(scripts_[t].shown) + LabelHint(t, l.arg2));
+                                  scripts_[t].shown + LabelHint(t, l.arg2));
           break;
         }
         default:
@@ -286,38 +289,29 @@ class Checker {
 
   // What follows line `n` in its step: the next line (`next`), the end of the step, or the
   // end of the story.
+  // A script with lines the game cannot load is walked as if they were empty lines: they
+  // are reported already, and what lies behind them is worth checking too.
   Flow Next(Node n, Node& next) const {
-    const Script& s = scripts_[n.script];
-    const Line& l = s.lines[n.line];
+    const Line& l = scripts_[n.script].lines[n.line];
     next = Node{n.script, n.line + 1};
-    switch (l.kind) {
-      case Kind::End:
-      case Kind::Stop:
-      case Kind::Message:
-        return Flow::EndsStep;
-      case Kind::Goto:
-        if (!l.arg1.empty()) {
-          int j = Jump(n.script, n.line + 1, l.arg1);
-          if (j != Missing) next.line = j;
-        }
-        return Flow::Within;
-      case Kind::FileGoto: {
-        if (l.arg1.empty()) return Flow::EndsGame;
-        const int t = index_.at(GamePath(l.arg1));
-        if (!scripts_[t].exists) return Flow::EndsGame;  // "not found", and the game ends
-        if (!scripts_[t].loaded) return Flow::Within;    // the load fails; the step reads on
-        int j = l.arg2.empty() ? Missing : Jump(t, 0, l.arg2);
-        next = Node{t, j == Missing ? 0 : j};
-        return Flow::Within;
-      }
-      default:
-        return Flow::Within;
+    if (l.kind == Kind::Message || (l.command && l.command->endsStep)) return Flow::EndsStep;
+    if (l.Is(CommandId::Goto) && !l.arg1.empty()) {
+      const int j = Jump(n.script, n.line + 1, l.arg1);
+      if (j != Missing) next.line = j;
+    } else if (l.Is(CommandId::FileGoto)) {
+      if (l.arg1.empty()) return Flow::EndsGame;
+      const int t = index_.at(GamePath(l.arg1));
+      // Missing, unreadable or not a script: the game shows why and ends.
+      if (!scripts_[t].loaded) return Flow::EndsGame;
+      const int j = l.arg2.empty() ? Missing : Jump(t, 0, l.arg2);
+      next = Node{t, j == Missing ? 0 : j};
     }
+    return Flow::Within;
   }
 
   bool IsJump(Node n) const {
-    Kind k = scripts_[n.script].lines[n.line].kind;
-    return k == Kind::Goto || k == Kind::FileGoto;
+    const Line& l = scripts_[n.script].lines[n.line];
+    return l.Is(CommandId::Goto) || l.Is(CommandId::FileGoto);
   }
 
   void WalkStory(int story) {
@@ -331,7 +325,7 @@ class Checker {
       if (state.count(n)) continue;
       state[n] = 1;
       const Line& l = scripts_[n.script].lines[n.line];
-      if (l.kind == Kind::Win) winReachable = true;
+      if (l.Is(CommandId::Win)) winReachable = true;
       Node next;
       const Flow flow = Next(n, next);
       if (flow == Flow::Within)

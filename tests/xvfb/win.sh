@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A story played to its win: FIRE!! disappears, flag.txt holds exactly the note in
-# Shift-JIS, the story is told to its end and the program ends by itself with status 0.
+# Shift-JIS, the story is told to its end and a click on its last page ends the program
+# with status 0.
 # The next start in the same folder offers the spectator mode.
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -16,6 +17,10 @@ all_page_colour "$shot" 176 256 113 41 || fail "spectator button shown before an
 click 358 276
 # The epilogue takes seconds to type: time enough to see the button gone.
 wait_until 20 "FIRE!! hidden after the win" shows all_page_colour 326 256 64 41
+# The last page waits for the player: a click once the epilogue has been typed.
+sleep 8
+is_running "$game_pid" || fail "the game ended without waiting on its last page"
+click 20 20
 wait_exit 30
 [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status at the end of the story"
 

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
+#include "platform/BmpWriter.h"
 #include "platform/Random.h"
 #include "story/UnitStory.h"
 
@@ -26,31 +27,16 @@ namespace {
 // guides, three bytes a pixel.
 constexpr size_t FrameBytes = 4 * 316 * 236 * 3 + 6 * 64 * 18 * 3;
 
-void Put(std::string& s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// A 24-bit bottom-up BMP: a figure of `body` inside a frame of the key colour `key`.
-void WriteBmp(const std::filesystem::path& path, int w, int h, uint32_t key, uint32_t body) {
-  const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u;
-  std::string s = "BM";
-  Put(s, 54 + stride * h, 4);
-  Put(s, 0, 4);
-  Put(s, 54, 4);
-  for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) Put(s, v, 4);
-  Put(s, 1, 2);
-  Put(s, 24, 2);
-  for (uint32_t v : {0u, stride * h, 2835u, 2835u, 0u, 0u}) Put(s, v, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    std::string row;
+// A 24-bit BMP: a figure of `body` inside a frame of the key colour `key` (0xRRGGBB).
+void WriteBmp(const std::string& path, int w, int h, uint32_t key, uint32_t body) {
+  plat::BmpImage image{w, h, {}};
+  for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const bool inside = x > w / 4 && x < 3 * w / 4 && y > h / 4 && y < 3 * h / 4;
-      Put(row, inside ? body : key, 3);
+      const uint32_t c = inside ? body : key;
+      image.pixels.insert(image.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
     }
-    row.resize(stride, '\0');
-    s += row;
-  }
-  std::ofstream(path, std::ios::binary).write(s.data(), std::streamsize(s.size()));
+  if (plat::WriteBmpFile(path, image) != 0) std::abort();
 }
 
 // The game page with every image built, in a temporary folder.

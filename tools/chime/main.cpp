@@ -9,10 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace {
 
@@ -126,22 +129,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: quorvane-chime OUT.wav\n";
     return 2;
   }
-  const std::string path = argv[1], tmp = path + ".tmp";
+  const std::string path = argv[1];
   const std::vector<uint8_t> bytes = Wave(Render());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      std::cerr << path << ": cannot write\n";
-      return 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    std::cerr << path << ": cannot write\n";
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (int code = plat::WriteFileAtomic(path, view)) {
+    std::cerr << path << ": cannot write: " << std::strerror(code) << "\n";
     return 1;
   }
   return 0;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/BmpWriter.h"
+#include "platform/Files.h"
 
 namespace draw {
 
@@ -132,10 +134,6 @@ class ThickLine : public Shape {
   double half_;
 };
 
-void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 }  // namespace
 
 std::unique_ptr<Shape> MakePolygon(std::vector<Point> points) {
@@ -213,62 +211,21 @@ Painted DrawShape(Image& image, const Shape& shape, const Paint& paint) {
 }
 
 std::vector<uint8_t> EncodeBmp(const Image& image) {
-  const uint32_t w = static_cast<uint32_t>(image.Width());
-  const uint32_t h = static_cast<uint32_t>(image.Height());
-  const uint32_t stride = (w * 3 + 3) & ~3u;
-  const uint32_t dataSize = stride * h;
-  constexpr uint32_t kHeaders = 14 + 40;
-  std::vector<uint8_t> out;
-  out.reserve(kHeaders + dataSize);
-  out.push_back('B');
-  out.push_back('M');
-  PutLe(out, kHeaders + dataSize, 4);  // file size
-  PutLe(out, 0, 4);                    // reserved
-  PutLe(out, kHeaders, 4);             // offset of the pixels
-  PutLe(out, 40, 4);                   // BITMAPINFOHEADER
-  PutLe(out, w, 4);
-  PutLe(out, h, 4);  // positive: rows bottom to top
-  PutLe(out, 1, 2);  // planes
-  PutLe(out, 24, 2);
-  PutLe(out, 0, 4);  // BI_RGB
-  PutLe(out, dataSize, 4);
-  PutLe(out, 2835, 4);  // 72 dots per inch
-  PutLe(out, 2835, 4);
-  PutLe(out, 0, 4);  // no palette
-  PutLe(out, 0, 4);
-  for (uint32_t row = 0; row < h; ++row) {
-    const int y = static_cast<int>(h - 1 - row);
-    for (uint32_t x = 0; x < w; ++x) {
-      Rgb c = image.At(static_cast<int>(x), y);
-      out.push_back(c.b);
-      out.push_back(c.g);
-      out.push_back(c.r);
+  plat::BmpImage bmp{image.Width(), image.Height(), {}};
+  bmp.pixels.reserve(static_cast<size_t>(image.Width()) * image.Height() * 3);
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const Rgb c = image.At(x, y);
+      bmp.pixels.insert(bmp.pixels.end(), {c.b, c.g, c.r});
     }
-    for (uint32_t pad = w * 3; pad < stride; ++pad) out.push_back(0);
-  }
-  return out;
+  const std::string bytes = plat::EncodeBmp(bmp);
+  return {bytes.begin(), bytes.end()};
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  // Written beside the target and renamed over it, so a failure never leaves half a file.
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (f)
-      f.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!f || !f.flush()) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw std::runtime_error(path + ": cannot write");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error(path + ": cannot write");
-  }
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (int code = plat::WriteFileAtomic(path, view))
+    throw std::runtime_error(path + ": cannot write: " + std::strerror(code));
 }
 
 }  // namespace draw

@@ -74,7 +74,8 @@ Painted DrawShape(Image& image, const Shape& shape, const Paint& paint);
 // blue, green, red, each padded to a multiple of 4 bytes.
 std::vector<uint8_t> EncodeBmp(const Image& image);
 
-// Writes bytes to a file, replacing it; throws std::runtime_error naming the file.
+// Writes bytes to a file, replacing it whole (plat::WriteFileAtomic); throws
+// std::runtime_error naming the file.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace draw

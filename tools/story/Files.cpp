@@ -1,17 +1,14 @@
 // scramble, unscramble and encode: whole-file transformations that never touch their input
 // and put their output in place only when it is complete.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "StoryTool.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "script/MyCrypt.h"
 #include "script/MyTextIO.h"
@@ -25,42 +22,22 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
-// Writes bytes to a temporary file beside `path` and renames it into place, so `path`
-// holds either its old content or the whole new one.
+// Writes the file whole: `path` holds either its old content or the whole new one.
 bool WriteAtomically(const std::string& path, const std::string& bytes, std::ostream& err) {
-  const std::string temp = path + ".tmp-" + std::to_string(getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    err << path << ": cannot write: " << std::strerror(errno) << "\n";
+  if (int code = plat::WriteFileAtomic(path, bytes)) {
+    err << path << ": cannot write: " << std::strerror(code) << "\n";
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  int code = ok ? 0 : errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    std::remove(temp.c_str());
-    err << path << ": cannot write: " << std::strerror(code) << "\n";
-  }
-  return ok;
+  return true;
 }
 
 bool ReadAll(const std::string& path, std::string& bytes, std::ostream& err) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
+  if (!plat::IsRegularFile(path)) {
     err << path << ": no such file\n";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err << path << ": cannot read\n";
+  if (int code = plat::ReadWholeFile(path, bytes)) {
+    err << path << ": cannot read: " << std::strerror(code) << "\n";
     return false;
   }
   return true;

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "../common/TempDir.h"
 #include "platform/BmpLoader.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
@@ -395,17 +394,10 @@ TEST(DecodeBmp, RleMayLeaveMostOfALargeImageBlack) {
 // Files on disk, named as the game names them.
 class LoadBmpFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("qv-bmp-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Writes name into the folder and returns its path with a backslash, as the game writes it.
   std::string Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return dir_.string() + "\\" + name;
+    PutFile(name, std::string(bytes.begin(), bytes.end()));
+    return dir_.Path().string() + "\\" + name;
   }
 
   std::string MessageOf(const std::string& path) {
@@ -417,7 +409,7 @@ class LoadBmpFileTest : public ::testing::Test {
     return "(loaded)";
   }
 
-  std::filesystem::path dir_;
+  TempDir dir_;
 };
 
 TEST_F(LoadBmpFileTest, ReadsThroughABackslashPath) {
@@ -446,13 +438,13 @@ TEST_F(LoadBmpFileTest, BrokenFileMessageNamesTheFileAndTheReason) {
 TEST_F(LoadBmpFileTest, OversizedFileIsRefusedUnread) {
   // Sparse: larger than any image the pixel limit allows, without taking the disk space.
   std::string path = Write("huge.bmp", Build({.width = 1, .height = 1, .pixels = {1, 2, 3, 0}}));
-  std::filesystem::resize_file(dir_ / "huge.bmp", plat::kBmpMaxPixels * 4 + (2u << 20));
+  std::filesystem::resize_file("huge.bmp", plat::kBmpMaxPixels * 4 + (2u << 20));
   EXPECT_EQ(plat::ToUtf8(MessageOf(path)), "『" + path + "』を読み込めません（ファイルが大きすぎます）");
 }
 
 TEST_F(LoadBmpFileTest, FolderIsNotAFile) {
-  std::filesystem::create_directories(dir_ / "sub.bmp");
-  std::string path = dir_.string() + "\\sub.bmp";
+  std::filesystem::create_directories("sub.bmp");
+  std::string path = dir_.Path().string() + "\\sub.bmp";
   EXPECT_EQ(plat::ToUtf8(MessageOf(path)), "『" + path + "』を読み込めません（ファイルではありません）");
 }
 

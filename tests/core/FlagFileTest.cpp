@@ -1,11 +1,13 @@
 // The unlock file: what unlocks the spectator mode, and what a win leaves on disk.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+
+#include "../common/TempDir.h"
 
 #include "core/UnitCore.h"
 #include "platform/Errors.h"
@@ -17,17 +19,8 @@ namespace {
 
 class FlagFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("qv-flag-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { dir_.emplace(); }
+  void TearDown() override { dir_.reset(); }
   static void Put(const std::string& bytes) {
     std::ofstream("flag.txt", std::ios::binary) << bytes;
   }
@@ -35,7 +28,7 @@ class FlagFile : public ::testing::Test {
     std::ifstream in("flag.txt", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  fs::path dir_, old_;
+  std::optional<TempDir> dir_;
 };
 
 TEST_F(FlagFile, TheNoteIsItsFiftySixShiftJisBytes) {

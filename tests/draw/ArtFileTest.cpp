@@ -1,10 +1,12 @@
 // Picture descriptions: what the commands draw, and the errors, each naming file and line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include "../common/TempDir.h"
 
 #include "ArtFile.h"
 #include "Icon.h"
@@ -231,38 +233,36 @@ TEST(Icon, HeaderHoldsRgbaRowsTopToBottomWithTheKeyTransparent) {
 class PicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quorvane-draw-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "art");
-    std::filesystem::create_directories(dir_ / "out");
+    dir_.emplace();
+    std::filesystem::create_directories(Dir() / "art");
+    std::filesystem::create_directories(Dir() / "out");
     Write("kestrun", "image 320 240 key=#ff00ff\ncircle 160 120 50 fill=#102030\n");
     Write("tortoise", "image 320 240 key=#ff00ff\ncircle 160 120 50 fill=#203040\n");
     Write("iisugi", "image 64 18 background=#000000\nrect 2 2 4 4 fill=#ffffff\n");
     Write("tinmoku", "image 64 18 background=#ffffff\nrect 2 2 4 4 fill=#000000\n");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { dir_.reset(); }
+  const std::filesystem::path& Dir() const { return dir_->Path(); }
   void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / "art" / (name + ".art")) << text;
+    std::ofstream(Dir() / "art" / (name + ".art")) << text;
   }
   std::string Draw() {
     try {
-      DrawGamePictures((dir_ / "art").string(), (dir_ / "out").string());
+      DrawGamePictures((Dir() / "art").string(), (Dir() / "out").string());
       return "";
     } catch (const ArtError& e) {
       return e.what();
     }
   }
-  bool OutEmpty() { return std::filesystem::is_empty(dir_ / "out"); }
-  std::filesystem::path dir_;
+  bool OutEmpty() { return std::filesystem::is_empty(Dir() / "out"); }
+  std::optional<TempDir> dir_;
 };
 
 TEST_F(PicturesTest, WritesTheFourBitmaps) {
   EXPECT_EQ(Draw(), "");
   for (const char* name : {"kestrun", "tortoise", "iisugi", "tinmoku"})
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / (std::string(name) + ".bmp"))) << name;
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "out" / "kestrun.bmp"), 54u + 960 * 240);
+    EXPECT_TRUE(std::filesystem::exists(Dir() / "out" / (std::string(name) + ".bmp"))) << name;
+  EXPECT_EQ(std::filesystem::file_size(Dir() / "out" / "kestrun.bmp"), 54u + 960 * 240);
 }
 
 TEST_F(PicturesTest, RefusesMismatchedPicturesAndWritesNothing) {
@@ -287,7 +287,7 @@ TEST_F(PicturesTest, RefusesMismatchedPicturesAndWritesNothing) {
     EXPECT_TRUE(OutEmpty()) << c.name;
   }
   SetUp();
-  std::filesystem::remove(dir_ / "art" / "tinmoku.art");
+  std::filesystem::remove(Dir() / "art" / "tinmoku.art");
   EXPECT_NE(Draw().find("tinmoku.art: cannot open"), std::string::npos);
   EXPECT_TRUE(OutEmpty());
 }

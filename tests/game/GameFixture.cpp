@@ -1,7 +1,5 @@
 #include "GameFixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -31,17 +29,9 @@ Image Sprite(Px key, Px body) {
   return image;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { PutFile(path.string(), bytes); }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadFile(const fs::path& path) { return GetFile(path.string()); }
 
 void WriteScript(const fs::path& path, const Lines& utf8Lines) {
   std::string text;
@@ -113,11 +103,8 @@ bool SpriteOnScene() {
 }
 
 void GameTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "qv-game-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  dir_ = pattern;
-  oldDir_ = fs::current_path();
-  fs::current_path(dir_);
+  temp_.emplace();
+  dir_ = temp_->Path();
   fs::create_directories("dat");
   WriteBmp("dat/kestrun.bmp", Sprite(kRunnerKey, kRunnerBody));
   WriteBmp("dat/tortoise.bmp", Sprite(kTortoiseKey, kTortoiseBody));
@@ -161,9 +148,7 @@ Lines GameTest::Sjis(const Lines& utf8Lines) {
 
 void GameTest::TearDown() {
   headless::Reset(kStart);  // drops the tests' handlers with what they captured
-  std::error_code ec;
-  fs::current_path(oldDir_, ec);
-  fs::remove_all(dir_, ec);
+  temp_.reset();
 }
 
 bool GameTest::SpectatorButtonAtNextStart() {

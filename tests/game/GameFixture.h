@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/TempDir.h"
 #include "../common/TestImage.h"
 
 namespace gametest {
@@ -92,8 +93,8 @@ class GameTest : public ::testing::Test {
   // tells whether the spectator button was shown there, and checks that the frame agrees.
   bool SpectatorButtonAtNextStart();
 
+  std::optional<TempDir> temp_;
   std::filesystem::path dir_;
-  std::filesystem::path oldDir_;
   Lines typed_;
 };
 

@@ -1,7 +1,5 @@
 #include "GfxFixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 
@@ -78,13 +76,9 @@ Image GfxTest::GuidePattern(bool blackGround) {
 }
 
 void GfxTest::SetUp() {
-  static int counter = 0;
-  oldDir_ = std::filesystem::current_path();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("qv-gfx-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir_);
+  temp_.emplace();
+  dir_ = temp_->Path();
   std::filesystem::create_directories(dir_ / "dat");
-  std::filesystem::current_path(dir_);
 
   WriteBmp(Dat("kestrun.bmp"), DefaultSprite(RunnerKey, RunnerBody));
   WriteBmp(Dat("tortoise.bmp"), DefaultSprite(TortoiseKey, TortoiseBody));
@@ -110,8 +104,7 @@ void GfxTest::TearDown() {
   FreeImages();
   Form1 = nullptr;
   form_.reset();
-  std::filesystem::current_path(oldDir_);
-  std::filesystem::remove_all(dir_);
+  temp_.reset();
 }
 
 void GfxTest::WriteStory(const std::vector<std::string>& lines) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../common/TempDir.h"
 #include "../common/TestImage.h"
 #include "app/Unit1.h"
 #include "platform/Bitmap.h"
@@ -59,8 +61,8 @@ class GfxTest : public ::testing::Test {
   static Image DefaultSprite(Px key, Px body);
   static Image GuidePattern(bool blackGround);
 
+  std::optional<TempDir> temp_;
   std::filesystem::path dir_;
-  std::filesystem::path oldDir_;
   std::unique_ptr<TForm1> form_;
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/TempDir.h"
+
 namespace toolrun {
 
 namespace fs = std::filesystem;
@@ -32,25 +34,14 @@ inline void WriteText(const fs::path& p, const std::string& text) {
   out << text;
 }
 
-// A new empty folder under the system's temporary folder, removed with the object.
+// A new empty folder, the working folder while it lives (TempDir), removed with the object.
 class Scratch {
  public:
-  Scratch() {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("qv-mml-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& Dir() const { return dir_; }
-  fs::path operator/(const std::string& name) const { return dir_ / name; }
+  const fs::path& Dir() const { return dir_.Path(); }
+  fs::path operator/(const std::string& name) const { return dir_.Path() / name; }
 
  private:
-  fs::path dir_;
+  TempDir dir_;
 };
 
 struct Outcome {

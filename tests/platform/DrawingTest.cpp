@@ -1,9 +1,10 @@
 // Bitmaps, block transfers, text output and Shift-JIS conversion.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
+
+#include "../common/TempDir.h"
 
 #include "backend/headless/Headless.h"
 #include <cstring>
@@ -201,17 +202,14 @@ TEST(ShiftJis, ConvertsWithTheDesktopCodePage) {
 }
 
 TEST(Files, BackslashPathsAndFoldersAreNotFiles) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("qv-files-" + std::to_string(getpid()));
-  fs::create_directories(dir / "dat" / "folder.txt");
-  std::FILE* f = std::fopen((dir / "dat" / "a.txt").c_str(), "w");
-  std::fclose(f);
-  const std::string base = dir.string() + "\\dat\\";
+  TempDir dir;
+  std::filesystem::create_directories("dat/folder.txt");
+  PutFile("dat/a.txt", "");
+  const std::string base = dir.Path().string() + "\\dat\\";
   EXPECT_EQ(plat::NativePath("dat\\a.txt"), "dat/a.txt");
   EXPECT_TRUE(plat::FileExists(base + "a.txt"));
   EXPECT_FALSE(plat::FileExists(base + "folder.txt"));
   EXPECT_FALSE(plat::FileExists(base + "missing.txt"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "../common/TempDir.h"
 #include "backend/headless/Headless.h"
 #include "platform/Errors.h"
 #include "script/MyCrypt.h"

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "../common/TempDir.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
@@ -35,25 +34,10 @@ constexpr int32_t kThreshold = 80;
 class ShippedStory : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldCwd_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("quorvane-shipped-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::create_directory_symlink(fs::path(QV_SOURCE_DIR) / "dat", dir_ / "dat");
-    fs::current_path(dir_);
+    fs::create_directory_symlink(fs::path(QV_SOURCE_DIR) / "dat", "dat");
     headless::Reset();
   }
-  void TearDown() override {
-    fs::current_path(oldCwd_);
-    fs::remove_all(dir_);
-  }
-  static std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  fs::path dir_, oldCwd_;
+  TempDir dir_;
 };
 
 // What the threshold player saw and did, in virtual milliseconds.
@@ -136,7 +120,7 @@ TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
   ASSERT_GE(log.lastPageAt, 0) << "the story was never told to its end";
   EXPECT_EQ(endedAt, log.lastPageAt + 3'000);
   EXPECT_EQ(GameState, Won);
-  EXPECT_EQ(ReadFile(dir_ / "flag.txt"), UnlockNote);
+  EXPECT_EQ(GetFile("flag.txt"), UnlockNote);
   const auto& audio = headless::AudioCalls();
   EXPECT_TRUE(std::any_of(audio.begin(), audio.end(), [](const headless::AudioCall& c) {
     return c.call == "WavePlay" && c.path.find("open.wav") != std::string::npos;
@@ -169,5 +153,5 @@ TEST_F(ShippedStory, DoingNothingLosesToSilence) {
   EXPECT_EQ(boxes[1].text, "ゲームオーバー");
   // The gauge starts at 100 and the opening drains it within a few seconds.
   EXPECT_LT(boxes[0].time - kStartAt, 5'000);
-  EXPECT_FALSE(fs::exists(dir_ / "flag.txt"));
+  EXPECT_FALSE(fs::exists("flag.txt"));
 }

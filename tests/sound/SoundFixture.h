@@ -2,12 +2,13 @@
 // headless back end reset for every test, its clock at kStart.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../common/TempDir.h"
 #include "MidiBuilder.h"
 #include "backend/headless/Headless.h"
 #include "platform/Sound.h"
@@ -21,10 +22,8 @@ class SoundTest : public ::testing::Test {
 
   static void SetUpTestSuite() {
     namespace fs = std::filesystem;
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "qv-sound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    dir_.emplace();
+    folder_ = dir_->Path();
     fs::create_directory(folder_ / "dat");
     fs::create_directory(folder_ / "dat" / "folder.mid");
     midi::Write((folder_ / "dat" / "flame.mid").string(), midi::Arpeggio());
@@ -35,14 +34,9 @@ class SoundTest : public ::testing::Test {
     wave.resize(64, 0);
     midi::Write((folder_ / "dat" / "noise.mid").string(), wave);
     midi::Write((folder_ / "dat" / "open.wav").string(), wave);
-    fs::current_path(folder_);
   }
 
-  static void TearDownTestSuite() {
-    std::filesystem::current_path(previous_);
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
-  }
+  static void TearDownTestSuite() { dir_.reset(); }
 
   void SetUp() override {
     plat::mciSendString("close Midi1", nullptr, 0, nullptr);
@@ -75,6 +69,6 @@ class SoundTest : public ::testing::Test {
   static void At(int64_t afterStart) { headless::SetNow(kStart + afterStart); }
 
  private:
-  static inline std::filesystem::path previous_;
+  static inline std::optional<TempDir> dir_;
   static inline std::filesystem::path folder_;
 };

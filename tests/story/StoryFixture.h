@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../script/TempDir.h"
+#include "../common/TempDir.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"

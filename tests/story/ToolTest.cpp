@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../script/TempDir.h"
+#include "../common/TempDir.h"
 #include "platform/Text.h"
 #include "script/MyCommands.h"
 #include "script/MyCrypt.h"

@@ -1,13 +1,14 @@
 // The SDL back end's audio through the real mixer, on SDL's dummy driver: what it plays
 // must reach the mixed output, and what it stops must leave it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../../common/TempDir.h"
 #include "Capture.h"
 #include "MidiBuilder.h"
 #include "backend/Backend.h"
@@ -58,9 +59,7 @@ class Mixer : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string pattern = (fs::temp_directory_path() / "qv-mixer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    dir_.emplace();
     midi::Write(Path("tune.mid"), midi::Arpeggio());
     midi::Track blip;  // one short note at the start, and a tune of 300 ms
     blip.Note(0, 72, 96).End(192);
@@ -74,8 +73,7 @@ class Mixer : public ::testing::Test {
 
   static void TearDownTestSuite() {
     capture::Stop();
-    std::error_code error;
-    fs::remove_all(folder_, error);
+    dir_.reset();
   }
 
   void TearDown() override {
@@ -83,7 +81,7 @@ class Mixer : public ::testing::Test {
     backend::MusicClose();
   }
 
-  static std::string Path(const std::string& name) { return (folder_ / name).string(); }
+  static std::string Path(const std::string& name) { return (dir_->Path() / name).string(); }
 
   // Waits until the output has been silent for a while (tails of earlier sounds die away).
   static void AwaitSilence() {
@@ -92,7 +90,7 @@ class Mixer : public ::testing::Test {
   }
 
  private:
-  static inline fs::path folder_;
+  static inline std::optional<TempDir> dir_;
 };
 
 TEST_F(Mixer, OutputIsSilentWithNothingPlaying) {
@@ -184,7 +182,8 @@ TEST_F(Mixer, NewWaveRequestEndsTheSoundPlayingEvenWhenItFails) {
 // open the device of this one.
 TEST(NoAudioDevice, EveryCallReturnsAndPlaysNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string tune = (fs::temp_directory_path() / "qv-no-device.mid").string();
+  TempDir dir;
+  const std::string tune = (dir.Path() / "tune.mid").string();
   midi::Write(tune, midi::Arpeggio());
   EXPECT_EXIT(
       {

@@ -1,5 +1,7 @@
-// A fresh folder under the system's temporary folder, made the working directory for the
-// life of the object and removed with everything in it afterwards.
+// The one temporary folder of the tests: a fresh folder under the system's temporary
+// folder, made the working directory for the life of the object and removed with
+// everything in it afterwards. Fixtures that need one for a whole suite hold it in a
+// std::optional.
 #pragma once
 #include <unistd.h>
 

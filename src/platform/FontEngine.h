@@ -1,5 +1,5 @@
 // Rasterises text in the platform's Japanese proportional face (IPAPGothic, found through
-// fontconfig by language, with any Japanese face as the fallback).
+// fontconfig by language, with the system's preferred Japanese face as the fallback).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,8 +19,8 @@ struct TextImage {
 TextImage RenderText(const Font& font, const std::string& utf8, bool mono);
 int MeasureText(const Font& font, const std::string& utf8);
 int CellHeight(const Font& font);
-// The font file in use; throws plat::Error naming the package to install when no
-// Japanese face is found.
+// The font file in use, the same for the game and the tools that draw its pictures;
+// throws plat::Error naming the package to install when no Japanese face is found.
 const std::string& JapaneseFontFile();
 
 }  // namespace plat

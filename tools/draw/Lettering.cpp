@@ -1,51 +1,19 @@
 #include "Lettering.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
-namespace draw {
+#include "platform/FontEngine.h"
 
-std::string FindJapaneseFont() {
-  if (!FcInit()) throw std::runtime_error("fontconfig cannot start");
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-  if (!pattern) throw std::runtime_error("fontconfig cannot parse :lang=ja");
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-  FcPatternDestroy(pattern);
-  std::string preferred, first;
-  for (int i = 0; set && i < set->nfont; ++i) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    FcLangSet* langs = nullptr;
-    if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) != FcResultMatch ||
-        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
-      continue;
-    if (first.empty()) first = reinterpret_cast<const char*>(file);
-    FcChar8* family = nullptr;
-    for (int f = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, f, &family) == FcResultMatch;
-         ++f) {
-      if (std::strcmp(reinterpret_cast<const char*>(family), "IPAPGothic") == 0 &&
-          preferred.empty())
-        preferred = reinterpret_cast<const char*>(file);
-    }
-  }
-  if (set) FcFontSetDestroy(set);
-  if (!preferred.empty()) return preferred;
-  if (!first.empty()) return first;
-  throw std::runtime_error("no Japanese font found (fontconfig :lang=ja)");
-}
+namespace draw {
 
 Glyphs RenderText(const std::string& utf8, int sizePx, bool bold) {
   if (!TTF_WasInit() && TTF_Init() != 0)
     throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-  const std::string path = FindJapaneseFont();
+  const std::string& path = plat::JapaneseFontFile();
   std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> font(TTF_OpenFont(path.c_str(), sizePx),
                                                       TTF_CloseFont);
   if (!font) throw std::runtime_error(path + ": " + TTF_GetError());

@@ -1,15 +1,11 @@
-// Japanese lettering for the gauge labels: the Japanese proportional face found through
-// fontconfig, rendered in mono (no anti-aliasing), so a label holds exactly its background
-// colour and its lettering colour.
+// Japanese lettering for the gauge labels: the game's own Japanese face
+// (plat::JapaneseFontFile), rendered in mono (no anti-aliasing), so a label holds exactly
+// its background colour and its lettering colour.
 #pragma once
 #include <string>
 #include <vector>
 
 namespace draw {
-
-// The font file: among the faces fontconfig offers for ":lang=ja", IPAPGothic if present,
-// else the best match. Throws std::runtime_error when there is none.
-std::string FindJapaneseFont();
 
 struct Glyphs {
   int width = 0, height = 0;

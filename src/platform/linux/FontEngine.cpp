@@ -14,33 +14,43 @@ namespace plat {
 
 namespace {
 
-// Asks fontconfig for faces that cover Japanese, preferring IPAPGothic. A Western family
-// name alone would match a face without Japanese glyphs, so the language always leads.
+bool EndsWith(const std::string& s, const char* end) {
+  const size_t n = std::strlen(end);
+  return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// The one lookup of the Japanese face, for the game and the tools alike: fontconfig's own
+// order of preference for ":lang=ja" (so the system's font settings count), faces that
+// really cover Japanese only, IPAPGothic first when it is there. A Western family name
+// alone would match a face without Japanese glyphs, so the language always leads. Only
+// outline fonts count: the text engine cannot open bitmap ones.
 std::string FindJapaneseFont() {
   if (!FcInit()) return {};
-  std::string best, fallback;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-  FcObjectSet* props = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_LANG, nullptr);
-  FcFontSet* fonts = FcFontList(nullptr, pattern, props);
-  for (int i = 0; fonts && i < fonts->nfont; ++i) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    std::string path(reinterpret_cast<const char*>(file));
-    if (path.size() < 4 || (path.substr(path.size() - 4) != ".ttf" &&
-                            path.substr(path.size() - 4) != ".otf" &&
-                            path.substr(path.size() - 4) != ".ttc"))
-      continue;
-    FcChar8* family = nullptr;
-    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch;
-         ++k) {
-      if (std::strcmp(reinterpret_cast<const char*>(family), "IPAPGothic") == 0) best = path;
-    }
-    if (fallback.empty() || path < fallback) fallback = path;  // stable choice
-  }
-  if (fonts) FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(props);
+  if (!pattern) return {};
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
   FcPatternDestroy(pattern);
-  return best.empty() ? fallback : best;
+  std::string preferred, first;
+  for (int i = 0; set && i < set->nfont && preferred.empty(); ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    const std::string path(reinterpret_cast<const char*>(file));
+    if (!EndsWith(path, ".ttf") && !EndsWith(path, ".otf") && !EndsWith(path, ".ttc")) continue;
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) != FcResultMatch ||
+        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
+      continue;
+    if (first.empty()) first = path;
+    FcChar8* family = nullptr;
+    for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch;
+         ++k)
+      if (std::strcmp(reinterpret_cast<const char*>(family), "IPAPGothic") == 0) preferred = path;
+  }
+  if (set) FcFontSetDestroy(set);
+  return preferred.empty() ? first : preferred;
 }
 
 struct FontKey {

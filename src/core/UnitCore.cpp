@@ -1,9 +1,6 @@
 #include "core/UnitCore.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <unistd.h>
 
 #include "app/Unit1.h"
 #include "gfx/UnitBmp.h"

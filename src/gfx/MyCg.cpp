@@ -1,7 +1,7 @@
 #include "gfx/MyCg.h"
 
+// A Bitmap is always 24 bits a pixel, so the rows are taken as they are.
 void CollectRows(plat::Bitmap& bitmap, APT& table) {
-  bitmap.SetPixelFormat24();
   const int h = bitmap.Height();
   table.assign(static_cast<size_t>(h > 0 ? h : 0), nullptr);
   for (int y = 0; y < h; ++y) table[static_cast<size_t>(y)] = bitmap.ScanLine(y);

@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 #include "core/UnitCore.h"
+#include "gfx/MyCg.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "platform/Text.h"

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "gfx/MyCg.h"
 #include "platform/Bitmap.h"
 
 extern plat::Bitmap* BackBuffer;

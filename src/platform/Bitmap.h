@@ -92,8 +92,6 @@ class Bitmap {
   void SetWidth(int w);
   void SetHeight(int h);
   void SetSize(int w, int h);
-  // The pixels are always 24 bits; kept so callers can say what they rely on.
-  void SetPixelFormat24() {}
 
   // Row y from the top: Width() pixels of blue, green, red.
   uint8_t* ScanLine(int y) { return data_.data() + static_cast<size_t>(y) * stride_; }

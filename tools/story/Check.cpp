@@ -6,7 +6,6 @@
 // where JumpToLabel would take it. Within a step the next line is always known, so a step
 // that can never end shows up as a cycle of lines without a message.
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>

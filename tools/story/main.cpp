@@ -1,5 +1,4 @@
 // quorvane-story: scramble, unscramble, encode and check the game's story scripts.
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>

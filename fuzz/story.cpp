@@ -1,30 +1,51 @@
-// Loads an arbitrary story and steps through it as the text box would.
+// Loads an arbitrary story, steps through it as the text box would, and checks it with the
+// authors' checker: neither may crash or hang.
 //
 // The input is plain text: the story, optionally followed by a NUL byte and the script
 // "part2.txt", and another NUL and "part3.txt". Each is scrambled as the game ships it and
-// written to dat/ in a private working folder, so "#FileGoto" has something to find.
+// written to dat/ in a private working folder, so "#FileGoto" has something to find. A line
+// that begins with a byte 0x01 to 0x08 begins with that command word of the story
+// language's table instead, so every command is one byte away for the fuzzer.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "StoryTool.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
 #include "platform/Toolkit.h"
+#include "script/MyCommands.h"
 #include "script/MyCrypt.h"
 #include "script/MyScript.h"
 #include "story/UnitStory.h"
 
 namespace {
 
+// The line with a leading command byte spelled out as its word.
+std::string Spelled(std::string_view plain) {
+  std::string text;
+  bool lineStart = true;
+  for (char c : plain) {
+    const auto k = static_cast<unsigned char>(c);
+    if (lineStart && k >= 1 && k <= CommandWords.size())
+      text += CommandWords[k - 1].word;
+    else
+      text += c;
+    lineStart = c == '\n';
+  }
+  return text;
+}
+
 void Put(const std::string& path, std::string_view plain) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string bytes = Descramble(std::string(plain));
+  const std::string bytes = Descramble(Spelled(plain));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -77,5 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NewPageFlag = false;
     if (HaltFlag) ++halts;
   }
+  std::ostringstream report;
+  if (CheckStory(".", false, report) != 0 && report.str().empty()) std::abort();
   return 0;
 }

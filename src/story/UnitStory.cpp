@@ -171,25 +171,29 @@ int32_t StrToInt(const std::string& text) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-void UnitStoryInit() {
+namespace {
+
+// The story state as a fresh story has it, but for the page flag.
+void ClearStoryState() {
   PendingMessage.clear();
   ShownLine.clear();
   LineRow = 0;
-  NewPageFlag = false;
   HaltFlag = false;
   PendingLabel.clear();
   StoryOver = false;
+}
+
+}  // namespace
+
+void UnitStoryInit() {
+  ClearStoryState();
+  NewPageFlag = false;
   StepLineLimit = DefaultStepLineLimit;
 }
 
 void InitStory() {
-  PendingMessage.clear();
-  ShownLine.clear();
-  LineRow = 0;
-  HaltFlag = false;
+  ClearStoryState();
   NewPageFlag = true;
-  PendingLabel.clear();
-  StoryOver = false;
   LoadOrEnd(StoryFile);
 }
 

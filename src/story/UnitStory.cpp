@@ -57,14 +57,16 @@ bool LoadOrEnd(const std::string& path) {
   }
 }
 
-// The story has been told to its last line. After a win, and in a spectator run, its last
-// page stays until the player clicks, presses a key or closes the window (the window ends
-// the program then); a story that runs out in a game not won ends the program at once.
+// The page written so far stays as it is; the window ends the program at the player's
+// click or key (Unit1), or when it is closed.
 void KeepLastPage() {
   StoryOver = true;
   NewPageFlag = false;
 }
 
+// The story has been told to its last line. After a win, and in a spectator run, its last
+// page stays for the player to read; a story that runs out in a game not won ends the
+// program at once.
 void EndOfStory() {
   if (GameState == Playing)
     plat::ApplicationTerminate();

@@ -204,7 +204,7 @@ TEST(Files, BackslashPathsAndFoldersAreNotFiles) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("qv-files-" + std::to_string(getpid()));
   fs::create_directories(dir / "dat" / "folder.txt");
-  std::FILE* f = std::fopen((dir / "dat" / "a.txt").c_str(), "w");
+  std::FILE* f = std::fopen((dir / "dat" / "a.txt").string().c_str(), "w");
   std::fclose(f);
   const std::string base = dir.string() + "\\dat\\";
   EXPECT_EQ(plat::NativePath("dat\\a.txt"), "dat/a.txt");

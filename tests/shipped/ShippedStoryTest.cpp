@@ -40,7 +40,8 @@ class ShippedStory : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::create_directory_symlink(fs::path(QV_SOURCE_DIR) / "dat", dir_ / "dat");
+    // A copy, not a link: not every system the tests run on makes links.
+    fs::copy(fs::path(QV_SOURCE_DIR) / "dat", dir_ / "dat", fs::copy_options::recursive);
     fs::current_path(dir_);
     headless::Reset();
   }

@@ -14,6 +14,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # The folders of tests/ whose programs need no device. Left out: the picture tool's
 # lettering and the story and music tools (they use SDL_ttf or run the Linux tools).
 set(QV_WINE_TEST_DIRS bmp core game gfx platform sched script shipped sound story)
+# Cases that only mean something on Linux, left out here:
+set(QV_WINE_SKIP_script Store.FailedLoadLeavesTheCurrentScriptExactlyAsItWas)  # /proc/self/mem
 foreach(name ${QV_WINE_TEST_DIRS})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER test_sources EXCLUDE REGEX "/ToolTest\\.cpp$")
@@ -22,7 +24,16 @@ foreach(name ${QV_WINE_TEST_DIRS})
   target_link_libraries(test_${name} PRIVATE gtest gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME wine_${name} COMMAND test_${name} --gtest_brief=1)
+  # -Wno-restrict: mingw's GCC 12 warns falsely inside libstdc++'s string concatenation at
+  # -O2 (GCC bug 105329).
+  target_compile_options(test_${name} PRIVATE -Wno-restrict
+    -include ${CMAKE_CURRENT_SOURCE_DIR}/wine/PosixCompat.h)
+  set(filter)
+  if(QV_WINE_SKIP_${name})
+    list(JOIN QV_WINE_SKIP_${name} ":" skip)
+    set(filter --gtest_filter=-${skip})
+  endif()
+  add_test(NAME wine_${name} COMMAND test_${name} --gtest_brief=1 ${filter})
   set_tests_properties(wine_${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "WINEPREFIX=${QV_WINEPREFIX}")
 endforeach()

@@ -51,11 +51,17 @@ bool IsRegularFile(const std::string& nativePath) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A folder in the way is reported as POSIX reports it, not as a refused access.
 int RenameFile(const std::string& from, const std::string& to) {
-  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+  const std::wstring target = Wide(to);
+  if (MoveFileExW(Wide(from).c_str(), target.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return 0;
-  return ErrnoOf(GetLastError());
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return EISDIR;
+  return ErrnoOf(error);
 }
 
 int RemoveFile(const std::string& nativePath) {

@@ -15,7 +15,7 @@ packages=(
   xfonts-base                          # the X core font the message boxes are drawn in
   locales                              # C.UTF-8 for the platform's message boxes
   g++-mingw-w64-x86-64-posix           # the Windows build (make windows)
-  wine wine64 unzip                    # the Windows build's tests, run under wine
+  wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
 )
 
 missing=()

@@ -20,7 +20,7 @@ for f in "$qv_zip" "$qv_windows"; do
   [ -f "$f" ] || { echo "FAIL: $f is not built (make windows)" >&2; exit 1; }
 done
 [ -x "$qv_story" ] || { echo "FAIL: $qv_story is not built (make build)" >&2; exit 1; }
-for tool in Xvfb xdotool import convert iconv unzip wine; do
+for tool in Xvfb xdotool xprop import convert iconv unzip wine; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 done
 

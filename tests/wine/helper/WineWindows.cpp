@@ -7,7 +7,6 @@
 //   text HANDLE        the texts of the window's children (a message box's text), one a line
 //   ok HANDLE          presses the box's OK button
 //   close HANDLE       sends the close request (WM_CLOSE), as the title bar's button does
-//   icon HANDLE        the size of the window's own icon, "WIDTHxHEIGHT" ("0x0": none)
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: qv_winwindows list | text|ok|close|icon HANDLE\n");
+    std::fprintf(stderr, "usage: qv_winwindows list | text|ok|close HANDLE\n");
     return 2;
   }
   HWND w = HandleOf(argv[2]);
@@ -101,12 +100,6 @@ int main(int argc, char** argv) {
     PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   } else if (command == "close") {
     PostMessageW(w, WM_CLOSE, 0, 0);
-  } else if (command == "icon") {
-    HICON icon = reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, ICON_BIG, 0));
-    ICONINFO info{};
-    BITMAP colour{};
-    if (icon && GetIconInfo(icon, &info) && info.hbmColor) GetObjectW(info.hbmColor, sizeof colour, &colour);
-    std::printf("%ldx%ld\n", colour.bmWidth, colour.bmHeight);
   } else {
     std::fprintf(stderr, "unknown command %s\n", command.c_str());
     return 2;

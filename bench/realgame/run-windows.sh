@@ -29,8 +29,8 @@ for tool in Xvfb xdotool g++ pkg-config wine wineserver; do
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-realgame-windows.XXXXXX")
-export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=
+qv_src=$src qv_bin=$wbuild
+source "$src/tests/wine/display.sh"
 running=()
 
 stop_pid() {
@@ -46,8 +46,7 @@ stop_pid() {
 cleanup() {
   local pid
   for pid in "${running[@]}"; do stop_pid "$pid"; done
-  [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null || true; }
-  [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
+  stop_display
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -56,23 +55,10 @@ trap 'exit 130' INT TERM
 g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$scratch/first_frame" "$src/bench/realgame/FirstFrame.cpp" \
   $(pkg-config --cflags --libs x11)
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for i in $(seq 300); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
-unset WAYLAND_DISPLAY
+# An X server and a prefix of this run's own, its wine server kept up between starts as
+# it is on a desktop where wine is in use.
+start_display
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=none
-
-# A prefix of this run's own (the build's, its files linked), its wine server kept up
-# between starts as it is on a desktop where wine is in use.
-WINEPREFIX=$wbuild/wineprefix bash "$src/tests/wine/run.sh"
-cp -al "$wbuild/wineprefix" "$WINEPREFIX"
-for reg in "$wbuild"/wineprefix/*.reg; do cp --remove-destination "$reg" "$WINEPREFIX/"; done
 wineserver -p
 wine wineboot >/dev/null 2>&1
 # The prefix's wine server works in a folder named after the prefix's device and inode.

@@ -38,6 +38,23 @@ foreach(name ${QV_WINE_TEST_DIRS})
     ENVIRONMENT "WINEPREFIX=${QV_WINEPREFIX}")
 endforeach()
 
+# The Windows parts of the platform, with the font file beside the test program as beside
+# the game; and the win32 back end on its own.
+add_executable(test_windows ${CMAKE_CURRENT_SOURCE_DIR}/wine/unit/WindowsPlatformTest.cpp)
+qv_link_game(test_windows qv_backend_headless)
+target_link_libraries(test_windows PRIVATE gtest gtest_main)
+add_custom_command(TARGET test_windows POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QV_FONT_FILE} $<TARGET_FILE_DIR:test_windows>/ipagp.ttf)
+add_executable(test_win32_backend ${CMAKE_CURRENT_SOURCE_DIR}/wine/backend/Win32BackendTest.cpp)
+target_link_libraries(test_win32_backend PRIVATE qv_backend_win32 gtest gtest_main)
+add_test(NAME wine_windows COMMAND test_windows --gtest_brief=1)
+set_tests_properties(wine_windows PROPERTIES TIMEOUT 300 ENVIRONMENT "WINEPREFIX=${QV_WINEPREFIX}")
+# The back end's window needs a display.
+add_test(NAME wine_win32_backend
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/with-display.sh ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR} $<TARGET_FILE:test_win32_backend> --gtest_brief=1)
+set_tests_properties(wine_win32_backend PROPERTIES LABELS real-window TIMEOUT 300)
+
 # The real program under wine on Xvfb: its window, a game started and lost, a game won.
 add_executable(qv_winwindows ${CMAKE_CURRENT_SOURCE_DIR}/wine/helper/WineWindows.cpp)
 target_link_libraries(qv_winwindows PRIVATE user32 gdi32)

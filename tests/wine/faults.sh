@@ -4,7 +4,7 @@
 # and the win stands: FIRE!! is gone and the story is told to its end, status 0.
 source "$(dirname "$0")/lib.sh" "$@"
 
-start_xvfb
+start_display
 unpack
 rm "$folder/dat/kestrun.bmp"
 start_game

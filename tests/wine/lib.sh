@@ -25,33 +25,16 @@ for tool in Xvfb xdotool xprop import convert iconv unzip wine; do
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine-$test_name.XXXXXX")
-# A wine prefix of the test's own, so its wine server sees only this test's windows and
-# ends with it, and tests can run side by side. It is the build's prefix with its files
-# linked, not copied, and its registry (which wine rewrites) copied.
-export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=
+source "$qv_src/tests/wine/display.sh"
 game_pid=
 game_win=
 shot_count=0
-
-stop_child() {
-  local pid=$1 i
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-  kill -TERM "$pid" 2>/dev/null || true
-  for i in $(seq 30); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 
 cleanup() {
   local status=$?
   trap - EXIT
   [ -n "$game_pid" ] && stop_child "$game_pid"
-  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && stop_child "$xvfb_pid"
+  stop_display
   if [ "$status" -ne 0 ]; then
     local keep=$qv_bin/tests/wine/failed-$test_name
     rm -rf "$keep"
@@ -93,25 +76,6 @@ wait_until() {
   done
 }
 
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local i
-  for i in $(seq 300); do
-    [ -s "$scratch/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || fail "Xvfb gave no display number within 30 s"
-  export DISPLAY=":$(head -n1 "$scratch/display")"
-  unset WAYLAND_DISPLAY
-  WINEPREFIX=$qv_bin/wineprefix bash "$qv_src/tests/wine/run.sh"
-  cp -al "$qv_bin/wineprefix" "$WINEPREFIX"
-  local reg
-  for reg in "$qv_bin"/wineprefix/*.reg; do cp --remove-destination "$reg" "$WINEPREFIX/"; done
-}
-
 # unpack [STORY_UTF8_FILE]: the zip unpacked into a folder with a Japanese name; its
 # story.txt encoded afresh from the given UTF-8 script. Sets $folder, the game's folder.
 unpack() {
@@ -150,7 +114,7 @@ wait_game_window() {
 # start_on_title_page [STORY_UTF8_FILE]: an X server, the zip unpacked (with that story),
 # the game started, its window found and its title page shown.
 start_on_title_page() {
-  start_xvfb
+  start_display
   unpack "$@"
   start_game
   wait_game_window

@@ -62,12 +62,15 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=none
 wineserver -p
 wine wineboot >/dev/null 2>&1
 # The prefix's wine server works in a folder named after the prefix's device and inode.
-server_dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-wineserver_pid=
-for pid in $(pgrep wineserver); do
-  [[ $(readlink "/proc/$pid/cwd") == *"/$server_dir" ]] && wineserver_pid=$pid
-done
-[ -n "$wineserver_pid" ] || { echo "cannot find the wine server of $WINEPREFIX" >&2; exit 1; }
+find_wineserver() {
+  local dir pid
+  dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  wineserver_pid=
+  for pid in $(pgrep wineserver); do
+    [[ $(readlink "/proc/$pid/cwd") == *"/$dir" ]] && wineserver_pid=$pid
+  done
+  [ -n "$wineserver_pid" ] || { echo "cannot find the wine server of $WINEPREFIX" >&2; exit 1; }
+}
 
 # The shipped data with a story that plays on for as long as it is measured.
 mkdir -p "$scratch/play"
@@ -106,7 +109,11 @@ cpu() {
   echo "$out"
 }
 
-start() { (cd "$scratch/play" && "$scratch/first_frame" Quorvane 200 156 68 68 68 30000 "$@"); }
+# start PROGRAM...: started in the play folder, its output in game.log; waits for the first
+# frame (the page grey in the middle of the window) and prints "MAP_MS FRAME_MS PID".
+start() {
+  (cd "$scratch/play" && "$scratch/first_frame" Quorvane 200 156 68 68 68 30000 "$@" 2>>"$scratch/game.log")
+}
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
   printf "%7.1f (min %.1f, max %.1f)", m, v[1], v[NR] }'; }
@@ -134,6 +141,18 @@ for who in windows linux; do
     "$(awk '{ print $1 }' "$scratch/starts-$who" | median)" \
     "$(awk '{ print $2 }' "$scratch/starts-$who" | median)"
 done
+# Once more with no wine server running, as the first wine program of a session starts.
+wineserver -k
+wineserver -w
+line=$(start wine quorvane.exe)
+stop_pid "${line##* }"
+wineserver -k
+wineserver -w
+printf "  %-8s mapped %7.1f   first frame %7.1f   (the first wine program of a session)\n" \
+  "windows" "$(echo "$line" | awk '{ print $1 }')" "$(echo "$line" | awk '{ print $2 }')"
+wineserver -p
+wine wineboot >/dev/null 2>&1
+find_wineserver
 
 echo
 echo "Processor time per second of wall time, % of one core, over $seconds s:"

@@ -14,12 +14,6 @@
 #include "backend/Backend.h"
 #include "backend/win32/Win32.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#include <mmsystem.h>
 
 namespace {
 

@@ -1,6 +1,14 @@
-// What the two files of the win32 back end share.
+// What the two files of the win32 back end share: the system's headers (without the min
+// and max macros and the rarely used parts) and the conversion of the seam's texts.
 #pragma once
 #include <string>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <mmsystem.h>
 
 namespace win32 {
 

@@ -7,13 +7,9 @@
 #include <cwchar>
 
 #include "platform/Files.h"
+#include "platform/windows/System.h"  // after the platform's headers: it defines macros
 #include "platform/windows/Wide.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 namespace plat {
 

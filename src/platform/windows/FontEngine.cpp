@@ -10,14 +10,9 @@
 
 #include "platform/Errors.h"
 #include "platform/FontEngine.h"
+#include "platform/windows/System.h"  // after the platform's headers: it defines macros
 #include "platform/windows/Wide.h"
 
-// After the platform headers: <windows.h> turns names such as TextOut into macros.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 namespace plat {
 

@@ -5,13 +5,9 @@
 
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "platform/windows/System.h"  // after the platform's headers: it defines macros
 #include "platform/windows/Wide.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 namespace plat {
 

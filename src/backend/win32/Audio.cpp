@@ -7,6 +7,7 @@
 // Leaves out: any idea of when a tune ends (the platform knows the tune's length).
 // Without a wave or MIDI output device the game runs silent: every call returns, and the
 // results say whether the file exists, as if the device were muted.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,7 +96,9 @@ void WaveStop() { StopWave(); }
 
 bool MusicOpen(const std::string& path) {
   MusicClose();
-  const std::wstring wide = win32::WideOf(path);
+  // MCI takes the name inside its own command string: in the system's own spelling.
+  std::wstring wide = win32::WideOf(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
   if (midiOutGetNumDevs() == 0) return Exists(wide);
   const MCIERROR error =
       Mci(L"open \"" + wide + L"\" type sequencer alias " + std::wstring(kAlias));

@@ -323,19 +323,20 @@ void SetWindowScale(int scale) {
 void SetFullscreen(bool on) {
   State& s = S();
   if (!s.window || on == s.fullscreen) return;
+  const LONG_PTR visible = GetWindowLongPtrW(s.window, GWL_STYLE) & WS_VISIBLE;  // kept as it is
   if (on) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(MonitorFromWindow(s.window, MONITOR_DEFAULTTONEAREST), &info)) return;
     GetWindowRect(s.window, &s.windowedRect);
     s.fullscreen = true;
-    SetWindowLongPtrW(s.window, GWL_STYLE, kFullscreenStyle | WS_VISIBLE);
+    SetWindowLongPtrW(s.window, GWL_STYLE, kFullscreenStyle | visible);
     const RECT& m = info.rcMonitor;
     SetWindowPos(s.window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
                  SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
   } else {
     s.fullscreen = false;
-    SetWindowLongPtrW(s.window, GWL_STYLE, kWindowedStyle | WS_VISIBLE);
+    SetWindowLongPtrW(s.window, GWL_STYLE, kWindowedStyle | visible);
     const RECT r = OuterRect(kWindowedStyle, s.frameWidth * s.scale, s.frameHeight * s.scale);
     SetWindowPos(s.window, nullptr, s.windowedRect.left, s.windowedRect.top, r.right - r.left,
                  r.bottom - r.top, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);

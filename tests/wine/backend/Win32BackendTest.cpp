@@ -158,6 +158,7 @@ TEST_F(Window, FullscreenCoversTheMonitorAndComesBackToTheWindow) {
   GetWindowRect(window_, &before);
   backend::SetFullscreen(true);
   EXPECT_TRUE(backend::Fullscreen());
+  EXPECT_FALSE(IsWindowVisible(window_));  // not shown yet: going fullscreen does not show it
   EXPECT_FALSE(GetWindowLongW(window_, GWL_STYLE) & WS_CAPTION);
   RECT full{};
   GetWindowRect(window_, &full);

@@ -4,12 +4,7 @@
 # itself with status 0; it neither hangs nor plays on.
 source "$(dirname "$0")/lib.sh" "$@"
 
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 50
-だまっていると負けてしまう。
-STORY
-start_on_title_page "$scratch/story.txt"
-click 358 276
+play_to_silence
 wait_until 30 "message box 沈黙" has_window 沈黙
 windows close "$game_win"
 sleep 0.5

@@ -121,6 +121,17 @@ start_on_title_page() {
   wait_until 30 "title page" shows title_page
 }
 
+# play_to_silence: the game started on a story that drains 100 to 0 in a few tenths of a
+# second, and START pressed; the box 沈黙 is on its way.
+play_to_silence() {
+  cat >"$scratch/story.txt" <<'STORY'
+#PDown 50
+だまっていると負けてしまう。
+STORY
+  start_on_title_page "$scratch/story.txt"
+  click 358 276
+}
+
 # answer TITLE: the box with that title is there; its OK button is pressed and it goes.
 answer() {
   local box

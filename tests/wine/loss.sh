@@ -4,12 +4,7 @@
 # until its window is closed.
 source "$(dirname "$0")/lib.sh" "$@"
 
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 50
-だまっていると負けてしまう。
-STORY
-start_on_title_page "$scratch/story.txt"
-click 358 276
+play_to_silence
 
 wait_until 30 "message box 沈黙" has_window 沈黙
 [ "$(windows text "$(window_titled 沈黙)")" = "返す言葉を失った・・・" ] ||

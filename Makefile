@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build run check test asan fuzz dat clean test-window bench-window install uninstall
+.PHONY: deps build run check test asan fuzz dat clean test-window bench-window install uninstall \
+  windows check-windows bench-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,8 +16,9 @@ run: build
 	./build/quorvane
 
 # Every test on the normal build, then on a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzzer for a bounded time on its seed corpus.
-check: test asan fuzz
+# UndefinedBehaviorSanitizer, then each fuzzer for a bounded time on its seed corpus,
+# then the Windows build's tests under wine.
+check: test asan fuzz check-windows
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -57,5 +59,23 @@ uninstall:
 	rm -rf "$(DATA_HOME)/quorvane/quorvane" "$(DATA_HOME)/quorvane/dat"
 	rm -f "$(DATA_HOME)/applications/quorvane.desktop"
 
+# The Windows program, cross-built with mingw-w64, in dist/quorvane-windows-x86_64.zip.
+WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQV_HOST_BUILD_DIR=$(CURDIR)/build
+windows: deps
+	$(WINDOWS_CONFIGURE)
+	cmake --build build-windows -j $(JOBS) --target windows_zip
+
+# The Windows test programs under wine64 and the real program under wine on Xvfb (the
+# window tests encode their stories with the Linux build's story tool).
+check-windows: build
+	$(WINDOWS_CONFIGURE)
+	cmake --build build-windows -j $(JOBS)
+	cd build-windows && ctest --output-on-failure -j $(JOBS)
+
+# Figures of the Windows program under wine beside the Linux build's, in one run.
+bench-windows: build windows
+	bash bench/realgame/run-windows.sh build build-windows
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows dist

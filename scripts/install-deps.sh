@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool imagemagick       # tests and screenshots of the real window
   xfonts-base                          # the X core font the message boxes are drawn in
   locales                              # C.UTF-8 for the platform's message boxes
+  g++-mingw-w64-x86-64-posix           # the Windows build (make windows)
+  wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
 )
 
 missing=()

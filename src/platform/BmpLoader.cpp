@@ -8,9 +8,10 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string_view>
 
 #include "platform/Errors.h"
@@ -321,25 +322,26 @@ BmpImage DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels) {
   return image;
 }
 
+// Opened by native name through the platform, so a folder with a Japanese name works on
+// every system. The size is taken before anything is read.
 BmpImage LoadBmpFile(const std::string& path) {
-  namespace fs = std::filesystem;
   const std::string native = NativePath(path);
-  std::error_code ec;
-  fs::file_status status = fs::status(native, ec);
-  if (status.type() == fs::file_type::not_found)
-    throw Error(CannotRead(path, Sjis("ファイルがありません")));
-  if (ec) throw Error(CannotRead(path, Sjis("ファイルを開けません")));
-  if (status.type() != fs::file_type::regular)
-    throw Error(CannotRead(path, Sjis("ファイルではありません")));
-  uint64_t fileSize = fs::file_size(native, ec);
-  if (ec) throw Error(CannotRead(path, Sjis("ファイルを開けません")));
-  if (fileSize > kMaxFileBytes) throw Error(CannotRead(path, Sjis("ファイルが大きすぎます")));
-
-  std::ifstream in(native, std::ios::binary);
-  if (!in) throw Error(CannotRead(path, Sjis("ファイルを開けません")));
+  std::FILE* f = OpenFile(native, "rb");
+  if (!f) {
+    // Some systems refuse to open a folder at all, others open it and fail to read it.
+    if (errno == ENOENT) throw Error(CannotRead(path, Sjis("ファイルがありません")));
+    throw Error(CannotRead(path, Sjis(IsRegularFile(native) ? "ファイルを開けません"
+                                                            : "ファイルではありません")));
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
+  if (!IsRegularFile(native)) throw Error(CannotRead(path, Sjis("ファイルではありません")));
+  // A size that does not fit the position type is past any limit too.
+  const long fileSize = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  if (fileSize < 0 || static_cast<uint64_t>(fileSize) > kMaxFileBytes)
+    throw Error(CannotRead(path, Sjis("ファイルが大きすぎます")));
+  std::rewind(f);
   std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
     throw Error(CannotRead(path, Sjis("読み込みに失敗しました")));
   try {
     return DecodeBmp(bytes.data(), bytes.size());

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +40,7 @@ constexpr uint32_t MCIERR_DUPLICATE_ALIAS = 289;
 constexpr uint32_t MCIERR_INVALID_FILE = 296;
 
 // A tune file larger than this is not read at all.
-constexpr std::streamoff kMaxTuneBytes = 16 << 20;
+constexpr long kMaxTuneBytes = 16 << 20;
 
 enum class Position { Start, Playing, End };
 
@@ -80,16 +80,18 @@ uint32_t Answer(std::string_view text, char* answer, uint32_t answerLength) {
   return n < text.size() ? MCIERR_PARAM_OVERFLOW : 0;
 }
 
-// Returns an empty string, or why the file could not be read.
+// Returns an empty string, or why the file could not be read. By native name through the
+// platform, so a folder with a Japanese name works on every system.
 std::string ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return "cannot be opened";
-  const std::streamoff size = in.tellg();
+  std::FILE* f = OpenFile(path, "rb");
+  if (!f) return "cannot be opened";
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
+  const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
   if (size < 0) return "cannot be read";
   if (size > kMaxTuneBytes) return "is larger than a tune can be (16 MiB)";
   bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return "cannot be read";
+  std::rewind(f);
+  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) return "cannot be read";
   return {};
 }
 

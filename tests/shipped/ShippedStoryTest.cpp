@@ -34,7 +34,8 @@ constexpr int32_t kThreshold = 80;
 class ShippedStory : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directory_symlink(fs::path(QV_SOURCE_DIR) / "dat", "dat");
+    // A copy, not a link: not every system the tests run on makes links.
+    fs::copy(fs::path(QV_SOURCE_DIR) / "dat", "dat", fs::copy_options::recursive);
     headless::Reset();
   }
   TempDir dir_;

@@ -18,9 +18,10 @@ std::vector<AudioCall>& Calls() {
 void Record(const char* call, const std::string& path = {}, bool loop = false) {
   Calls().push_back({call, path, loop, Now()});
 }
+// Paths are UTF-8: taken as such, not in the system's narrow code page.
 bool Playable(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return std::filesystem::is_regular_file(std::u8string(path.begin(), path.end()), error);
 }
 }  // namespace
 

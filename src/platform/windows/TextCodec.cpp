@@ -1,0 +1,118 @@
+// Code page 932 conversions through the system's MultiByteToWideChar and
+// WideCharToMultiByte, with UTF-16 in between.
+
+#include <algorithm>
+
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "platform/windows/System.h"  // after the platform's headers: it defines macros
+#include "platform/windows/Wide.h"
+
+
+namespace plat {
+
+namespace {
+
+constexpr UINT kShiftJis = 932;
+
+// Strict: false when any byte sequence has no CP932 meaning.
+bool DecodeStrict(std::string_view sjis, std::wstring& out) {
+  out.clear();
+  if (sjis.empty()) return true;
+  const int n = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, sjis.data(),
+                                    static_cast<int>(sjis.size()), nullptr, 0);
+  if (n <= 0) return false;
+  out.resize(static_cast<size_t>(n));
+  return MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, sjis.data(),
+                             static_cast<int>(sjis.size()), out.data(), n) == n;
+}
+
+// Strict: false when some character has no CP932 form (no best-fit look-alikes).
+bool EncodeStrict(std::wstring_view text, std::string& out) {
+  out.clear();
+  if (text.empty()) return true;
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(),
+                                    static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  out.resize(static_cast<size_t>(n));
+  return WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(),
+                             static_cast<int>(text.size()), out.data(), n, nullptr,
+                             &usedDefault) == n &&
+         !usedDefault;
+}
+
+// Bytes in the UTF-8 sequence that begins with this byte (1 for a stray byte).
+size_t Utf8Bytes(unsigned char b) {
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
+  if (b >= 0xC2) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
+  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(std::wstring_view utf16) {
+  if (utf16.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(),
+                        n, nullptr, nullptr);
+  return out;
+}
+
+// The whole text at once when it is valid; otherwise character by character, where a
+// sequence with no meaning gives U+FFFD and the decoding resumes at its next byte.
+std::string ToUtf8(std::string_view sjis) {
+  std::wstring wide;
+  if (DecodeStrict(sjis, wide)) return Narrow(wide);
+  std::wstring result, piece;
+  for (size_t pos = 0; pos < sjis.size();) {
+    const size_t n = std::min(CharBytes(sjis[pos]), sjis.size() - pos);
+    if (n == CharBytes(sjis[pos]) && DecodeStrict(sjis.substr(pos, n), piece)) {
+      result += piece;
+      pos += n;
+    } else {
+      result += L'\xFFFD';
+      pos += 1;
+    }
+  }
+  return Narrow(result);
+}
+
+std::string FromUtf8(std::string_view utf8) {
+  std::string out;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, 0) > 0 &&
+      EncodeStrict(Wide(utf8), out))
+    return out;
+  if (utf8.empty()) return {};
+  // Character by character, to say where the first one that does not convert is.
+  std::string result, piece;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const size_t n = std::min(Utf8Bytes(static_cast<unsigned char>(utf8[pos])), utf8.size() - pos);
+    const std::string_view ch = utf8.substr(pos, n);
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, ch.data(), static_cast<int>(n),
+                            nullptr, 0) <= 0 ||
+        !EncodeStrict(Wide(ch), piece))
+      throw Error("no CP932 form for the text at byte " + std::to_string(pos));
+    result += piece;
+    pos += n;
+  }
+  return result;
+}
+
+}  // namespace plat

@@ -35,9 +35,15 @@ class TempDir {
   std::filesystem::path old_;
 };
 
+// A path from its UTF-8 name (a plain std::string names a path in the system's code
+// page on Windows).
+inline std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // Writes bytes to a file relative to the working directory, making its folders.
 inline void PutFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::path p(path);
+  const std::filesystem::path p = Utf8Path(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -45,6 +51,6 @@ inline void PutFile(const std::string& path, const std::string& bytes) {
 }
 
 inline std::string GetFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Faults as on Linux: a missing picture gives a box that names it and, once answered, the
 # program ends with a failure status; a flag.txt that cannot be written gives its box,
-# and the win stands: FIRE!! is gone and the story is told to its end, status 0.
+# and the win stands: FIRE!! is gone, the story is told to its end and a click on its
+# last page ends the program with status 0.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_display
@@ -33,6 +34,7 @@ text=$(windows text "$(message_box)")
 case $text in *'I/O エラー'*) ;; *) fail "the box for flag.txt reads: $text" ;; esac
 windows ok "$(message_box)"
 wait_until 30 "FIRE!! hidden after the win" shows all_page_colour 326 256 64 41
+end_last_page
 wait_exit 60
 [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status after the win"
 [ -d "$folder/flag.txt" ] && [ -z "$(ls -A "$folder/flag.txt")" ] || fail "flag.txt was touched"

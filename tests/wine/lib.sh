@@ -148,6 +148,14 @@ wait_exit() {
   game_pid=
 }
 
+# The last page of a won story waits for the player: once the epilogue has been typed
+# the game must still be running, and a click ends it.
+end_last_page() {
+  sleep 8
+  is_running "$game_pid" || fail "the game ended without waiting on its last page"
+  click 20 20
+}
+
 # close_game: the window's close request; the game must end by itself with status 0.
 close_game() {
   windows close "$game_win" || fail "cannot send the close request"

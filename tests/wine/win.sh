@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # START and a story played to its win: the game page shows, FIRE!! disappears, flag.txt
-# holds exactly the note in Shift-JIS, and the program ends by itself with status 0 at
-# the end of the story. The next start offers the spectator mode.
+# holds exactly the note in Shift-JIS, and a click on the story's last page ends the
+# program with status 0. The next start offers the spectator mode.
 source "$(dirname "$0")/lib.sh" "$@"
 
 cat >"$scratch/story.txt" <<'STORY'
@@ -15,6 +15,7 @@ all_page_colour "$shot" 176 256 113 41 || fail "spectator button shown before an
 click 358 276
 wait_until 30 "game page" shows game_page
 wait_until 30 "FIRE!! hidden after the win" shows all_page_colour 326 256 64 41
+end_last_page
 wait_exit 60
 [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status at the end of the story"
 

@@ -61,17 +61,9 @@ g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$scratch/trivial_window" "$here/Tri
 g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$scratch/first_frame" "$here/FirstFrame.cpp" \
   $(pkg-config --cflags --libs x11)
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for i in $(seq 300); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+source "$src/scripts/xvfb.sh"
+xvfb_start "$scratch" 1024x768
+export XDG_CONFIG_HOME=$scratch/config
 
 # The shipped data with a story that plays on for as long as it is measured: no drain,
 # and lines typed without end.

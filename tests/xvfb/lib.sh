@@ -26,8 +26,7 @@ game_pid=
 game_win=
 shot_count=0
 
-# Stops a child: politely, then for good if it has not gone within a few seconds (a game
-# sitting in a message box does not act on SIGTERM).
+# Stops a child: politely, then for good if it has not gone within a few seconds.
 stop_child() {
   local pid=$1 i
   kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
@@ -93,24 +92,15 @@ wait_until() {
   done
 }
 
+source "$qv_src/scripts/xvfb.sh"
+
+# start_xvfb [WIDTHxHEIGHT]: an X server of its own (1024x768 unless told), silent audio
+# and settings kept in the scratch folder, never the developer's own.
 start_xvfb() {
-  # -displayfd: the server takes a free display number itself and writes it once it
-  # accepts connections, so there is no race with other servers and no guessing.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local i
-  for i in $(seq 300); do
-    [ -s "$scratch/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || fail "Xvfb gave no display number within 30 s"
-  export DISPLAY=":$(head -n1 "$scratch/display")"
-  unset WAYLAND_DISPLAY
-  export SDL_VIDEODRIVER=x11
+  xvfb_start "$scratch" "${1:-1024x768}" || fail "no X server"
   # The same silent audio path on every machine, and no music out of a developer's speakers.
   export SDL_AUDIODRIVER=dummy
+  export XDG_CONFIG_HOME=$scratch/config
 }
 
 # make_dat FOLDER [STORY_UTF8_FILE]: FOLDER/dat is a copy of the shipped dat/, with its

@@ -8,7 +8,8 @@
 // synthesiser would report the end seconds late, after its release tails).
 // The audio device is opened at the first call. Without one (no sound card, no server) the
 // game runs silent: every call returns, and the results say whether the file could be
-// played, as if the device were muted.
+// played, as if the device were muted. Muting zeroes the mixed output, and holds from the
+// first call, before or after the device opens.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -27,6 +28,15 @@ enum class Device { Untried, Open, Absent };
 Device device = Device::Untried;
 Mix_Chunk* wave = nullptr;
 Mix_Music* music = nullptr;
+// Read by the mixer's thread after every mix; a plain flag is enough, one buffer late at
+// worst.
+SDL_atomic_t muted;
+
+// Muting silences what leaves the mixer, so music and sounds go on playing unheard and
+// come back where they would be.
+void Silence(void*, Uint8* stream, int length) {
+  if (SDL_AtomicGet(&muted)) SDL_memset(stream, 0, static_cast<size_t>(length));
+}
 
 bool Exists(const std::string& path) {
   std::error_code error;
@@ -71,6 +81,7 @@ bool AudioReady() {
     return false;
   }
   device = Device::Open;
+  Mix_SetPostMix(Silence, nullptr);
   std::atexit(CloseAudio);
   return true;
 }
@@ -116,10 +127,6 @@ void MusicPlayFromStart() {
 
 void MusicClose() { FreeMusic(); }
 
-void SetMuted(bool muted) {
-  if (device != Device::Open) return;
-  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
-  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
-}
+void SetMuted(bool on) { SDL_AtomicSet(&muted, on ? 1 : 0); }
 
 }  // namespace backend

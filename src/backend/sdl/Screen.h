@@ -16,9 +16,13 @@ struct Screen {
   // Where the frame shows on the window now: its scale and top-left corner.
   int shownScale = 1, shownLeft = 0, shownTop = 0;
   int surfaceWidth = 0, surfaceHeight = 0;  // the window surface the frame was laid out on
-  bool closePending = false;  // the game window's close request came while a box was open
+  bool closePending = false;
+  int displayFd = -1;  // the X display connection, waited on for input; -1: not X11  // the game window's close request came while a box was open
 };
 Screen& S();
+
+// The file descriptor of the window's X display connection; -1 on any other system.
+int DisplayConnection(SDL_Window* window);
 
 // Shows the whole last frame again (after the window changed size or lost its pixels).
 void RedrawFrame();

@@ -10,6 +10,7 @@
 // Leaves out: smooth (non-whole) scaling, which would blur the game's pixel art; and it
 // refuses to start without a display rather than open a window nobody can see.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -225,6 +226,7 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
   s.frameHeight = clientHeight;
   s.frame.assign(static_cast<size_t>(clientWidth) * clientHeight * 3, 0);
   SDL_SetWindowMinimumSize(s.window, clientWidth, clientHeight);
+  s.displayFd = sdl::DisplayConnection(s.window);
   sdl::SetIcon();
   return true;
 }
@@ -383,15 +385,23 @@ bool PollInput(InputEvent& event) {
   return false;
 }
 
-// Sleeps in the event wait; the timeout is rounded up so a deadline is never met early.
+// Sleeps until the display has something for us or the deadline comes (poll never wakes
+// early). On X11 the wait is on the display connection itself: SDL's own wait has every
+// event that arrives meanwhile also wake the window through a second connection, and
+// such a wake-up can reach the X server after the window is gone, an error that ends the
+// program. A signal ends the poll at once and SDL turns it into SDL_QUIT.
 void WaitInput(int64_t deadline) {
-  if (deadline < 0) {
-    SDL_WaitEvent(nullptr);
+  const int64_t left = deadline - static_cast<int64_t>(SDL_GetTicks64());
+  if (deadline >= 0 && left <= 0) return;
+  const int timeout = deadline < 0 ? -1 : static_cast<int>(std::min<int64_t>(left, 1 << 30));
+  if (S().displayFd < 0) {
+    SDL_WaitEventTimeout(nullptr, timeout);
     return;
   }
-  const int64_t left = deadline - static_cast<int64_t>(SDL_GetTicks64());
-  if (left <= 0) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+  SDL_PumpEvents();  // reads what the connection holds and sends what we queued
+  if (S().closePending || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  pollfd connection{S().displayFd, POLLIN, 0};
+  poll(&connection, 1, timeout);
 }
 
 int64_t NowMs() { return static_cast<int64_t>(SDL_GetTicks64()); }

@@ -28,13 +28,14 @@ enum class Device { Untried, Open, Absent };
 Device device = Device::Untried;
 Mix_Chunk* wave = nullptr;
 Mix_Music* music = nullptr;
-// Read by the mixer's thread after every mix; a plain flag is enough, one buffer late at
+// Read by the mixer's thread after every mix (a post effect, so the mixer's post-mix
+// hook stays free for whoever listens); a plain flag is enough, one buffer late at
 // worst.
 SDL_atomic_t muted;
 
 // Muting silences what leaves the mixer, so music and sounds go on playing unheard and
 // come back where they would be.
-void Silence(void*, Uint8* stream, int length) {
+void Silence(int, void* stream, int length, void*) {
   if (SDL_AtomicGet(&muted)) SDL_memset(stream, 0, static_cast<size_t>(length));
 }
 
@@ -75,13 +76,15 @@ bool AudioReady() {
   }
   // The soundfont is read when a tune is loaded, so it must be named before that.
   if (Exists(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // 22050 frames a second: the synthesiser's work is in proportion to the rate, and the
+  // small soundfont's samples hold nothing above its 11 kHz.
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
     std::fprintf(stderr, "no audio device (%s): the game runs silent\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   device = Device::Open;
-  Mix_SetPostMix(Silence, nullptr);
+  Mix_RegisterEffect(MIX_CHANNEL_POST, Silence, nullptr, nullptr);
   std::atexit(CloseAudio);
   return true;
 }

@@ -75,48 +75,71 @@ SDL_Surface* Surface(bool& laidOut) {
   return surface;
 }
 
-// The smallest rectangle of the new frame that differs from the last one; false when
-// nothing does.
-bool ChangedBox(const uint8_t* pixels, size_t stride, int& x0, int& y0, int& x1, int& y1) {
-  const Screen& s = S();
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+// The parts of the new frame that differ from the last one, as a few rectangles: the
+// frame is cut into bands of rows, each band's changed columns make one rectangle, and
+// neighbouring bands with the same columns are joined. The scene, the gauge and the text
+// box change at different times; one box round all of them would send much that did not
+// change. The changed rows are copied into the kept frame.
+std::vector<Box> TakeChanges(const uint8_t* pixels, size_t stride) {
+  constexpr int kBand = 16;
+  Screen& s = S();
   const size_t rowBytes = static_cast<size_t>(s.frameWidth) * 3;
-  x0 = s.frameWidth, y0 = s.frameHeight, x1 = 0, y1 = 0;
-  for (int y = 0; y < s.frameHeight; ++y) {
-    const uint8_t* now = pixels + stride * y;
-    const uint8_t* before = s.frame.data() + rowBytes * y;
-    if (std::memcmp(now, before, rowBytes) == 0) continue;
-    size_t first = 0, last = rowBytes;
-    while (now[first] == before[first]) ++first;
-    while (now[last - 1] == before[last - 1]) --last;
-    x0 = std::min(x0, static_cast<int>(first / 3));
-    x1 = std::max(x1, static_cast<int>((last + 2) / 3));
-    y0 = std::min(y0, y);
-    y1 = y + 1;
+  std::vector<Box> boxes;
+  for (int top = 0; top < s.frameHeight; top += kBand) {
+    Box band{s.frameWidth, s.frameHeight, 0, 0};
+    for (int y = top; y < std::min(top + kBand, s.frameHeight); ++y) {
+      const uint8_t* now = pixels + stride * y;
+      uint8_t* kept = s.frame.data() + rowBytes * y;
+      if (std::memcmp(now, kept, rowBytes) == 0) continue;
+      size_t first = 0, last = rowBytes;
+      while (now[first] == kept[first]) ++first;
+      while (now[last - 1] == kept[last - 1]) --last;
+      band.x0 = std::min(band.x0, static_cast<int>(first / 3));
+      band.x1 = std::max(band.x1, static_cast<int>((last + 2) / 3));
+      band.y0 = std::min(band.y0, y);
+      band.y1 = y + 1;
+      std::memcpy(kept, now, rowBytes);
+    }
+    if (band.y1 <= band.y0) continue;
+    Box* before = boxes.empty() ? nullptr : &boxes.back();
+    if (before && before->y1 == band.y0 && before->x0 == band.x0 && before->x1 == band.x1)
+      before->y1 = band.y1;
+    else
+      boxes.push_back(band);
   }
-  return y1 > y0;
+  return boxes;
 }
 
-void Show(int x0, int y0, int x1, int y1, bool whole) {
+// Puts rectangles of the kept frame on the window; none given: the whole window afresh.
+void Show(const std::vector<Box>& boxes) {
   Screen& s = S();
   bool laidOut = false;
   SDL_Surface* surface = Surface(laidOut);
   if (!surface) return;
-  if (laidOut || whole) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    x0 = y0 = 0;
-    x1 = s.frameWidth;
-    y1 = s.frameHeight;
-  }
   const int k = s.shownScale;
-  PutPixels(surface, s.frame.data(), static_cast<size_t>(s.frameWidth) * 3, x0, y0, x1, y1, k,
-            s.shownLeft, s.shownTop);
-  if (laidOut || whole) {
+  const size_t stride = static_cast<size_t>(s.frameWidth) * 3;
+  if (laidOut || boxes.empty()) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    PutPixels(surface, s.frame.data(), stride, 0, 0, s.frameWidth, s.frameHeight, k,
+              s.shownLeft, s.shownTop);
     SDL_UpdateWindowSurface(s.window);
     return;
   }
-  SDL_Rect r{s.shownLeft + x0 * k, s.shownTop + y0 * k, (x1 - x0) * k, (y1 - y0) * k};
-  SDL_Rect all{0, 0, surface->w, surface->h};
-  if (SDL_IntersectRect(&r, &all, &r)) SDL_UpdateWindowSurfaceRects(s.window, &r, 1);
+  std::vector<SDL_Rect> rects;
+  const SDL_Rect all{0, 0, surface->w, surface->h};
+  for (const Box& b : boxes) {
+    PutPixels(surface, s.frame.data(), stride, b.x0, b.y0, b.x1, b.y1, k, s.shownLeft,
+              s.shownTop);
+    SDL_Rect r{s.shownLeft + b.x0 * k, s.shownTop + b.y0 * k, (b.x1 - b.x0) * k,
+               (b.y1 - b.y0) * k};
+    if (SDL_IntersectRect(&r, &all, &r)) rects.push_back(r);
+  }
+  if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(s.window, rects.data(), static_cast<int>(rects.size()));
 }
 
 // Window coordinates to frame coordinates, rounding toward minus infinity, so a point
@@ -150,6 +173,23 @@ int ModsOf(Uint16 m) {
          ((m & KMOD_SHIFT) ? kModShift : 0);
 }
 
+// The usual layout of a 32-bit X11 surface, blue in the lowest byte, is the frame's own
+// blue, green, red with a fourth byte after every three: four pixels are three words.
+void ExpandUsual(const uint8_t* p, uint32_t* out, int n, uint32_t alpha) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4, p += 12, out += 4) {
+    uint32_t w0, w1, w2;
+    std::memcpy(&w0, p, 4);
+    std::memcpy(&w1, p + 4, 4);
+    std::memcpy(&w2, p + 8, 4);
+    out[0] = (w0 & 0xFFFFFF) | alpha;
+    out[1] = (((w0 >> 24) | (w1 << 8)) & 0xFFFFFF) | alpha;
+    out[2] = (((w1 >> 16) | (w2 << 16)) & 0xFFFFFF) | alpha;
+    out[3] = (w2 >> 8) | alpha;
+  }
+  for (; i < n; ++i, p += 3) *out++ = p[0] | (p[1] << 8) | (p[2] << 16) | alpha;
+}
+
 }  // namespace
 
 void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x0, int y0,
@@ -157,6 +197,10 @@ void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x
   if (x1 <= x0 || y1 <= y0) return;
   const SDL_PixelFormat* f = surface->format;
   const bool direct = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+  // Held in locals: the stores below could otherwise alias the format's fields.
+  const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+  const uint32_t alpha = f->Amask;
+  const bool usual = direct && rs == 16 && gs == 8 && bs == 0 && SDL_BYTEORDER == SDL_LIL_ENDIAN;
   const size_t run = static_cast<size_t>(x1 - x0) * scale;
   std::vector<uint32_t> row(run);
   // The part of a scaled row that lies on the surface.
@@ -168,11 +212,18 @@ void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x
   for (int y = y0; y < y1; ++y) {
     const uint8_t* p = pixels + stride * y + 3 * static_cast<size_t>(x0);
     uint32_t* out = row.data();
-    for (int x = x0; x < x1; ++x, p += 3) {
-      const uint32_t v = direct ? (uint32_t{p[2]} << f->Rshift) | (uint32_t{p[1]} << f->Gshift) |
-                                      (uint32_t{p[0]} << f->Bshift) | f->Amask
-                                : SDL_MapRGB(f, p[2], p[1], p[0]);
-      for (int i = 0; i < scale; ++i) *out++ = v;
+    if (usual && scale == 1) {
+      ExpandUsual(p, out, x1 - x0, alpha);
+    } else if (direct && scale == 1) {
+      for (int x = x0; x < x1; ++x, p += 3)
+        *out++ = (uint32_t{p[2]} << rs) | (uint32_t{p[1]} << gs) | (uint32_t{p[0]} << bs) | alpha;
+    } else {
+      for (int x = x0; x < x1; ++x, p += 3) {
+        const uint32_t v = direct ? (uint32_t{p[2]} << rs) | (uint32_t{p[1]} << gs) |
+                                        (uint32_t{p[0]} << bs) | alpha
+                                  : SDL_MapRGB(f, p[2], p[1], p[0]);
+        for (int i = 0; i < scale; ++i) *out++ = v;
+      }
     }
     for (int j = 0; j < scale; ++j) {
       const int dy = top + y * scale + j;
@@ -192,7 +243,7 @@ void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x
 }
 
 void RedrawFrame() {
-  if (S().window && !S().frame.empty()) Show(0, 0, 0, 0, true);
+  if (S().window && !S().frame.empty()) Show({});
 }
 
 }  // namespace backend::sdl
@@ -317,17 +368,13 @@ void Present(const uint8_t* pixels, size_t stride, int width, int height) {
     s.frame.assign(static_cast<size_t>(width) * height * 3, 0);
     s.surfaceWidth = s.surfaceHeight = 0;  // lay out again
   }
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  const bool changed = sdl::ChangedBox(pixels, stride, x0, y0, x1, y1);
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(s.frame.data() + static_cast<size_t>(y) * width * 3, pixels + stride * y,
-                static_cast<size_t>(width) * 3);
+  const std::vector<sdl::Box> changes = sdl::TakeChanges(pixels, stride);
   bool laidOut = false;
   sdl::Surface(laidOut);
   if (laidOut)
-    sdl::Show(0, 0, 0, 0, true);
-  else if (changed)
-    sdl::Show(x0, y0, x1, y1, false);
+    sdl::Show({});
+  else if (!changes.empty())
+    sdl::Show(changes);
 }
 
 bool PollInput(InputEvent& event) {

@@ -17,12 +17,18 @@ struct Screen {
   int shownScale = 1, shownLeft = 0, shownTop = 0;
   int surfaceWidth = 0, surfaceHeight = 0;  // the window surface the frame was laid out on
   bool closePending = false;
-  int displayFd = -1;  // the X display connection, waited on for input; -1: not X11  // the game window's close request came while a box was open
+  int displayFd = -1;
+  // Fullscreen done by the back end itself, where no window manager would do it: the
+  // window without a frame over the whole display, and where it was before.
+  bool ownFullscreen = false;
+  int windowedLeft = 0, windowedTop = 0;  // the X display connection, waited on for input; -1: not X11  // the game window's close request came while a box was open
 };
 Screen& S();
 
 // The file descriptor of the window's X display connection; -1 on any other system.
 int DisplayConnection(SDL_Window* window);
+// False on an X display without a window manager.
+bool HasWindowManager(SDL_Window* window);
 
 // Shows the whole last frame again (after the window changed size or lost its pixels).
 void RedrawFrame();

@@ -346,17 +346,37 @@ void SetWindowScale(int scale) {
   sdl::RedrawFrame();
 }
 
+// With a window manager SDL asks it for the desktop's own fullscreen. Without one (a bare
+// X server) nobody would act on that, so the window drops its frame and covers the
+// display itself, which is the same thing without the manager.
 void SetFullscreen(bool on) {
   sdl::Screen& s = S();
   if (!s.window || on == Fullscreen()) return;
-  SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!on) SDL_SetWindowSize(s.window, s.frameWidth * s.scale, s.frameHeight * s.scale);
+  if (s.ownFullscreen || (on && !sdl::HasWindowManager(s.window))) {
+    if (on) {
+      SDL_Rect r{0, 0, 0, 0};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &r);
+      SDL_GetWindowPosition(s.window, &s.windowedLeft, &s.windowedTop);
+      SDL_SetWindowBordered(s.window, SDL_FALSE);
+      SDL_SetWindowPosition(s.window, r.x, r.y);
+      SDL_SetWindowSize(s.window, r.w, r.h);
+    } else {
+      SDL_SetWindowBordered(s.window, SDL_TRUE);
+      SDL_SetWindowSize(s.window, s.frameWidth * s.scale, s.frameHeight * s.scale);
+      SDL_SetWindowPosition(s.window, s.windowedLeft, s.windowedTop);
+    }
+    s.ownFullscreen = on;
+  } else {
+    SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) SDL_SetWindowSize(s.window, s.frameWidth * s.scale, s.frameHeight * s.scale);
+  }
   sdl::RedrawFrame();
 }
 
 bool Fullscreen() {
-  return S().window && (SDL_GetWindowFlags(S().window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                           SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const sdl::Screen& s = S();
+  return s.window && (s.ownFullscreen || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                             SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Present(const uint8_t* pixels, size_t stride, int width, int height) {

@@ -213,6 +213,33 @@ game_page() {
     pixels "$1" 0 0 316 236 | awk '!seen[$3 " " $4 " " $5]++ { n++ } END { exit n < 100 }'
 }
 
+# key KEYS...: keys as xdotool names them (ctrl+c, F11), typed into the game window.
+key() {
+  xdotool windowfocus --sync "$game_win" 2>/dev/null || xdotool windowfocus "$game_win"
+  xdotool key "$@"
+}
+
+# unscaled FILE N: FILE cut down to one pixel of every N x N block, as $shot_small.
+unscaled() {
+  local w h
+  read -r w h < <(identify -format '%w %h' "$1")
+  shot_small=${1%.png}-1x.png
+  convert "$1" -sample "$((w / $2))x$((h / $2))!" "$shot_small"
+}
+
+# whole_blocks FILE N: every N x N block of the picture is one colour.
+whole_blocks() {
+  local w h back=${1%.png}-back.png
+  read -r w h < <(identify -format '%w %h' "$1")
+  convert "$1" -sample "$((w / $2))x$((h / $2))!" -sample "${w}x${h}!" "$back"
+  [ "$(compare -metric AE "$1" "$back" null: 2>&1)" = 0 ]
+}
+
+# scaled_page FILE N CHECK: FILE shows, at N times, a page that passes CHECK.
+scaled_page() {
+  whole_blocks "$1" "$2" && unscaled "$1" "$2" && "$3" "$shot_small"
+}
+
 # shows CHECK [ARGS...]: takes a screenshot and applies CHECK to it (for wait_until).
 shows() {
   local check=$1

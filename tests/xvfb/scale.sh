@@ -59,7 +59,7 @@ wait_until 10 "2x after keypad -" eval '[ "$(window_geometry "$game_win" | cut -
 wait_until 10 "the game page still at 2x after the window's keys" shows scaled_page 2 game_page
 key F11
 wait_until 10 "fullscreen again" geometry_is "0 0 1920 1080"
-grep -qx 'fullscreen=1' "$settings" || fail "fullscreen not remembered: $(cat "$settings")"
+wait_until 10 "fullscreen in the settings file" grep -qx 'fullscreen=1' "$settings"
 close_game
 
 # The next start is fullscreen, and leaving it gives the remembered 2x window.

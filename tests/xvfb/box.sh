@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under the C locale (LANG=C, as a bare session has it) the loss box shows its Japanese
 # text, centred on the game window; SIGTERM while the box is open ends the game within
-# 3 s with status 0, and no second box follows.
+# 3 s with status 0, and no second box follows; SIGINT on the title page does the same.
 source "$(dirname "$0")/lib.sh" "$@"
 
 cat >"$scratch/story.txt" <<'STORY'
@@ -36,4 +36,12 @@ wait_exit 3
 [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status after SIGTERM"
 echo "ended $(($(now_ms) - t0)) ms after SIGTERM"
 has_window 敗北 && fail "a second box appeared after SIGTERM"
-echo "ok: box text readable under LANG=C, box centred, SIGTERM in a box ends the game"
+
+# SIGINT (Ctrl+C in the terminal that started it) on the title page ends it cleanly too.
+start_game "$scratch/play"
+wait_game_window
+wait_until 20 "title page" shows title_page
+kill -INT "$game_pid"
+wait_exit 3
+[ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status after SIGINT"
+echo "ok: box text readable under LANG=C, box centred, SIGTERM in a box and SIGINT end the game"

@@ -118,7 +118,8 @@ make_dat() {
 start_game() {
   local folder=$1 n=1
   while [ -e "$scratch/game-$n.log" ]; do n=$((n + 1)); done
-  (cd "$folder" && exec "$qv_game") >"$scratch/game-$n.log" 2>&1 &
+  # A job started with & ignores SIGINT; the game gets it as from a terminal.
+  (cd "$folder" && exec env --default-signal=INT "$qv_game") >"$scratch/game-$n.log" 2>&1 &
   game_pid=$!
   game_win=
 }

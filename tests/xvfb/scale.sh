@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On a 1920x1080 screen the window opens at 2x (800x624, centred), every game pixel a 2x2
 # block; a click at 2x presses START. F11 covers the screen and shows the frame at 3x,
-# centred on black; Alt+Return leaves fullscreen. Ctrl+- and Ctrl+= (keypad - too) step
+# centred on black; Alt+Return leaves fullscreen. A window resized by hand shows the
+# largest whole scale that fits, centred on black. Ctrl+- and Ctrl+= (keypad - too) step
 # the scale within what fits. Scale and fullscreen are remembered for the next start; a
 # broken settings file is ignored with one line of output and rewritten at the next change.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -57,6 +58,16 @@ read -r _ _ w h < <(window_geometry "$game_win")
 key KP_Subtract
 wait_until 10 "2x after keypad -" eval '[ "$(window_geometry "$game_win" | cut -d" " -f3-)" = "800 624" ]'
 wait_until 10 "the game page still at 2x after the window's keys" shows scaled_page 2 game_page
+
+# Resized by hand to 1000x700: the frame at 2x, centred on black (100 left, 38 above).
+xdotool windowsize "$game_win" 1000 700
+wait_until 10 "the window resized" eval '[ "$(window_geometry "$game_win" | cut -d" " -f3-)" = "1000 700" ]'
+resized_2x() {
+  all_black "$1" 0 0 100 700 && all_black "$1" 900 0 100 700 && all_black "$1" 100 0 800 38 &&
+    convert "$1" -crop 800x624+100+38 +repage "${1%.png}-frame.png" &&
+    scaled_page "${1%.png}-frame.png" 2 game_page
+}
+wait_until 10 "the frame at 2x centred on black in the resized window" shows resized_2x
 key F11
 wait_until 10 "fullscreen again" geometry_is "0 0 1920 1080"
 wait_until 10 "fullscreen in the settings file" grep -qx 'fullscreen=1' "$settings"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Under the C locale (LANG=C, as a bare session has it) the loss box shows its Japanese
-# text, centred on the game window; SIGTERM while the box is open ends the game within
+# text, centred on the game window; a click on OK, the close button, Space and Escape
+# each answer a box; SIGTERM while the box is open ends the game within
 # 3 s with status 0, and no second box follows; SIGINT on the title page does the same.
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -28,6 +29,32 @@ import -window "$box" "$shot_box" 2>/dev/null
 pixels "$shot_box" 0 0 "$bw" $((bh - 40)) |
   awk '$3 + $4 + $5 < 200 { ink++; col[$1] = 1 } END { for (c in col) n++; exit !(ink > 60 && n > 40) }' ||
   fail "the box shows no text under LANG=C"
+
+# Each way of answering: a click on OK, the close button, Space, Escape.
+answer_box() {
+  local title=$1 how=$2 id
+  id=$(window_titled "$title")
+  case $how in
+    click)
+      read -r _ _ w h < <(window_geometry "$id")
+      xdotool mousemove --window "$id" $((w / 2)) $((h - 24)) click 1 ;;
+    close) "$qv_xwindows" close "$id" ;;
+    *) xdotool key --window "$id" "$how" ;;
+  esac
+  wait_until 10 "box $title answered by $how" eval '! has_window "$title"'
+}
+answer_box 沈黙 click
+wait_until 20 "message box 敗北" has_window 敗北
+answer_box 敗北 close
+wait_until 20 "title page after the loss" shows title_page
+click 358 276
+wait_until 20 "message box 沈黙 again" has_window 沈黙
+answer_box 沈黙 space
+wait_until 20 "message box 敗北 again" has_window 敗北
+answer_box 敗北 Escape
+wait_until 20 "title page after the second loss" shows title_page
+click 358 276
+wait_until 20 "message box 沈黙 a third time" has_window 沈黙
 
 # SIGTERM with the box open: the game ends cleanly and shows no further box.
 t0=$(now_ms)

@@ -6,8 +6,9 @@
 // them), the mixer's own rate, one thread, and the tune's clock taken from the samples
 // rendered, so it keeps time with the output exactly. The work is in proportion to the
 // voices sounding; the shipped tune keeps some 50 going, most of them notes fading out
-// after their release, so 48 voices (the quietest fading ones give way first) sound the
-// same for three quarters of the work.
+// after their release, and with 32 voices the quietest fading ones give way first, for
+// little over half the work. Measured with the shipped tune, per second of music: 240
+// million instructions at the defaults and 44100 frames, 41 million with these.
 // Leaves out: knowing when the tune ends (the platform knows its length).
 #include "backend/sdl/Synth.h"
 
@@ -83,7 +84,7 @@ bool SynthOpen(int rate) {
   fluid_settings_setnum(s.settings, "synth.sample-rate", rate);
   fluid_settings_setint(s.settings, "synth.reverb.active", 0);
   fluid_settings_setint(s.settings, "synth.chorus.active", 0);
-  fluid_settings_setint(s.settings, "synth.polyphony", 48);
+  fluid_settings_setint(s.settings, "synth.polyphony", 32);
   fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
   fluid_settings_setint(s.settings, "synth.lock-memory", 0);
   fluid_settings_setnum(s.settings, "synth.gain", 1.0);

@@ -214,6 +214,15 @@ void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x
     uint32_t* out = row.data();
     if (usual && scale == 1) {
       ExpandUsual(p, out, x1 - x0, alpha);
+    } else if (usual) {
+      // Expanded at the frame's size at the row's end, then each pixel widened in place,
+      // front to back: a pixel is read before the blocks written over it.
+      uint32_t* narrow = out + run - (x1 - x0);
+      ExpandUsual(p, narrow, x1 - x0, alpha);
+      for (int x = 0; x < x1 - x0; ++x) {
+        const uint32_t v = narrow[x];
+        for (int i = 0; i < scale; ++i) *out++ = v;
+      }
     } else if (direct && scale == 1) {
       for (int x = x0; x < x1; ++x, p += 3)
         *out++ = (uint32_t{p[2]} << rs) | (uint32_t{p[1]} << gs) | (uint32_t{p[0]} << bs) | alpha;

@@ -5,7 +5,8 @@
 # exports DISPLAY; xvfb_pid is its process id (stopping it is the caller's business).
 # -displayfd: the server takes a free display number itself and writes it once it is
 # ready, so there is no race with other servers and no guessing. FOLDER keeps the
-# number and the server's log.
+# number and the server's log. -noreset: the server does not start over each time its last
+# client goes, which would refuse a program started just then ("x11 not available").
 # Also: SDL talks X11 to it, and no Wayland display of the desktop is used instead.
 
 xvfb_pid=
@@ -13,7 +14,7 @@ xvfb_pid=
 xvfb_start() {
   local folder=$1 size=${2:-1024x768} i
   rm -f "$folder/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$folder/display" \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$folder/display" \
     >"$folder/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for i in $(seq 300); do

@@ -7,13 +7,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkgconf        # compiler and build
   clang libclang-rt-14-dev             # libFuzzer targets over the file loaders
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev
+  libfluidsynth-dev                    # the synthesiser the music plays through
   fonts-ipafont-gothic                 # IPAPGothic: the proportional Japanese face
   timgm6mb-soundfont                   # the General MIDI soundfont the music plays through
   googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick       # tests and screenshots of the real window
-  xfonts-base                          # the X core font the message boxes are drawn in
-  locales                              # C.UTF-8 for the platform's message boxes
+  xclip                                # the window tests read the clipboard
   g++-mingw-w64-x86-64-posix           # the Windows build (make windows)
   wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
 )

@@ -9,18 +9,17 @@ out=$(realpath -m "${2:-docs/screenshots}")
 src=$(pwd)
 mkdir -p "$out"
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/xvfb.sh"
 game=""
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xvfb_start "$work" 640x480
+# The pictures show the game at its own size, whatever the developer has chosen.
+export XDG_CONFIG_HOME=$work/config
 
 # Starts the game in a fresh folder with the shipped data and, if given, another story.
 start() {

@@ -1,9 +1,10 @@
-// trivial_window [FPS [BITS]]: the least an SDL program showing a 400x312 window can do,
-// as a yardstick for the game's figures. It opens the window the way the game's SDL back
-// end does (a renderer and a streaming texture of 24-bit pixels, or of 32-bit ones with
-// BITS 32, which the renderer need not convert), then uploads and presents a frame FPS
-// times a second (20 by default; 0: only the first frame), sleeping in the event wait in
-// between, until the window is closed or the program gets SIGTERM.
+// trivial_window [FPS [BITS [SCALE]]]: the least an SDL program showing a 400x312 frame can
+// do, as a yardstick for the game's figures. It opens the window the way SDL's examples
+// do (a renderer and a streaming texture of 24-bit pixels, or of 32-bit ones with BITS
+// 32, which the renderer need not convert; the window SCALE times the frame, the
+// renderer stretching it), then uploads and presents a frame FPS times a second (20 by
+// default; 0: only the first frame), sleeping in the event wait in between, until the
+// window is closed or the program gets SIGTERM.
 // The frame is the game's page grey with a moving bar, so each upload changes pixels.
 // trivial_window --renderer: prints the name of the renderer SDL picks here, and ends.
 #include <SDL.h>
@@ -19,10 +20,11 @@ int main(int argc, char** argv) {
   const bool nameOnly = argc > 1 && std::strcmp(argv[1], "--renderer") == 0;
   const int fps = argc > 1 ? std::atoi(argv[1]) : 20;
   const int bytes = argc > 2 && std::atoi(argv[2]) == 32 ? 4 : 3;
+  const int scale = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
   constexpr int kWidth = 400, kHeight = 312;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("trivial", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kWidth, kHeight, SDL_WINDOW_HIDDEN);
+                                        kWidth * scale, kHeight * scale, SDL_WINDOW_HIDDEN);
   if (!window) return 1;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Figures of the real game on a private X server (Xvfb), each beside the same figure for a
-# trivial SDL program that only opens a 400x312 window and presents frames, measured in
-# the same run:
+# Figures of the real game on a private X server (Xvfb, 1024x768), each beside the same
+# figure for a trivial SDL program that only opens a window of the same size and
+# presents frames through SDL's renderer, measured in the same run:
 #   - the time from starting the program to its window being mapped and to its first
 #     frame reaching the X server (targets: first frame within 150 ms);
 #   - the processor time the program uses per second of wall time, as a percentage of one
-#     core: on the title page while the title fades and once it is still (target: at
-#     most 1%), and in play after START (target: at most 3%). The X server's own share
-#     over the same seconds is printed beside it.
-# Play is measured twice: silent (no audio device, as on a machine without a sound card)
-# and with SDL's dummy audio device, which takes the music at a real device's pace, so
-# the synthesiser's work is counted.
+#     core, all its threads counted: on the title page while the title fades and once it
+#     is still (target: at most 1%), and in play after START (target: at most 3%). The X
+#     server's own share over the same seconds is printed beside it;
+#   - at 1x and at 2x (the window's scale set through the player's settings file);
+#   - the resident memory of the game on the title page and in play, anonymous (its own
+#     heap) and file-backed (program and libraries), and how many GL libraries it maps
+#     (target: at most 60 MB in play, no GL on a machine without a GPU).
+# Play is measured silent (no audio device, as on a machine without a sound card) and
+# with SDL's dummy audio device, which takes the music at a real device's pace, so the
+# synthesiser's work is counted.
 #
 # Usage: bench/realgame/run.sh [BUILD_DIR]      (default: build)
 #   QV_BENCH_SECONDS  length of each processor measurement (default 5)
@@ -61,17 +65,9 @@ g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$scratch/trivial_window" "$here/Tri
 g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$scratch/first_frame" "$here/FirstFrame.cpp" \
   $(pkg-config --cflags --libs x11)
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for i in $(seq 300); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+source "$src/scripts/xvfb.sh"
+xvfb_start "$scratch" 1024x768
+export XDG_CONFIG_HOME=$scratch/config
 
 # The shipped data with a story that plays on for as long as it is measured: no drain,
 # and lines typed without end.
@@ -103,11 +99,23 @@ cpu() {
 }
 
 # start TITLE PROGRAM...: starts it in the play folder and waits for its first frame
-# (the page grey in the middle of the window); prints "MAP_MS FRAME_MS PID".
+# (the page grey near the window's corner); prints "MAP_MS FRAME_MS PID".
 start() {
   local title=$1
   shift
-  (cd "$scratch/play" && "$scratch/first_frame" "$title" 200 156 68 68 68 20000 "$@")
+  (cd "$scratch/play" && "$scratch/first_frame" "$title" 10 10 68 68 68 20000 "$@")
+}
+
+# scale N: the game's next start is at N times.
+scale() {
+  mkdir -p "$XDG_CONFIG_HOME/quorvane"
+  printf 'scale=%s\n' "$1" >"$XDG_CONFIG_HOME/quorvane/settings.ini"
+}
+
+# memory PID: "ANON MB  FILE MB  GL LIBRARIES".
+memory() {
+  awk '/^RssAnon/ { a = $2 } /^RssFile/ { f = $2 } END { printf "anon %5.1f MB  file %5.1f MB", a / 1024, f / 1024 }' "/proc/$1/status"
+  printf "  GL libraries %s" "$(awk '$6 ~ /lib(GL|GLX|EGL|LLVM|gallium)|_dri\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l)"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
@@ -119,6 +127,7 @@ echo
 echo "Start to window mapped / first frame shown, ms, median of $starts starts:"
 : >"$scratch/starts-game"
 : >"$scratch/starts-trivial"
+scale 1
 for i in $(seq "$starts"); do
   for who in trivial game; do
     if [ "$who" = game ]; then
@@ -141,45 +150,47 @@ echo
 echo "Processor time per second of wall time, % of one core (program, X server), over $seconds s:"
 row() { printf "  %-52s %s\n" "$1" "$2"; }
 
-line=$(start trivial "$scratch/trivial_window" 0)
-pid=${line##* }
-running=("$pid")
-sleep 1
-row "trivial program, window shown, no frames" "$(cpu "$pid" "$seconds")"
-stop_pid "$pid"
+# trivial SCALE: the trivial program at 20 frames a second.
+trivial() {
+  line=$(start trivial "$scratch/trivial_window" 20 24 "$1")
+  pid=${line##* }
+  running=("$pid")
+  sleep 1
+  row "trivial program ${1}x, 20 frames a second" "$(cpu "$pid" "$seconds")"
+  stop_pid "$pid"
+}
 
-line=$(start trivial "$scratch/trivial_window" 20)
-pid=${line##* }
-running=("$pid")
-sleep 1
-row "trivial program, 20 frames a second" "$(cpu "$pid" "$seconds")"
-stop_pid "$pid"
-
-line=$(start trivial "$scratch/trivial_window" 20 32)
-pid=${line##* }
-running=("$pid")
-sleep 1
-row "trivial program, 20 frames a second, 32-bit texture" "$(cpu "$pid" "$seconds")"
-stop_pid "$pid"
-
-# game AUDIO_DRIVER LABEL: the title page fading, then still, then play after START.
+# measure_game AUDIO_DRIVER SCALE LABEL: the title page fading, then still, then play
+# after START, with the memory on the title page and in play.
 measure_game() {
-  local audio=$1 label=$2 t_start
+  local audio=$1 n=$2 label=$3 t_start title_memory
+  scale "$n"
   t_start=$(now_ms)
   line=$(SDL_AUDIODRIVER=$audio start Quorvane "$game")
   pid=${line##* }
   running=("$pid")
   # The title fades for 6.3 s after the start.
-  row "game $label, title page fading (0.5-5.5 s)" "$(sleep 0.5; cpu "$pid" 5)"
+  row "game ${n}x $label, title page fading (0.5-5.5 s)" "$(sleep 0.5; cpu "$pid" 5)"
   sleep $(awk -v t=$(( $(now_ms) - t_start )) 'BEGIN { w = (7000 - t) / 1000; print (w > 0) ? w : 0 }')
-  row "game $label, title page still" "$(cpu "$pid" "$seconds")"
+  row "game ${n}x $label, title page still" "$(cpu "$pid" "$seconds")"
+  title_memory=$(memory "$pid")
   local win
   win=$(xdotool search --name '^Quorvane$' | head -n1)
-  xdotool mousemove --window "$win" 358 276 click 1
+  xdotool mousemove --window "$win" $((358 * n)) $((276 * n)) click 1
   sleep 1
-  row "game $label, in play" "$(cpu "$pid" "$seconds")"
+  row "game ${n}x $label, in play" "$(cpu "$pid" "$seconds")"
+  memory_rows+=("$(printf "  %-22s title page: %s\n  %-22s in play:    %s" "game ${n}x $label" "$title_memory" "" "$(memory "$pid")")")
   stop_pid "$pid"
 }
-measure_game none "silent"
-measure_game dummy "with music"
+
+memory_rows=()
+trivial 1
+measure_game none 1 "silent"
+measure_game dummy 1 "with music"
+trivial 2
+measure_game dummy 2 "with music"
 echo "  (targets: title page at most 1%, play at most 3%)"
+echo
+echo "Resident memory:"
+printf '%s\n' "${memory_rows[@]}"
+echo "  (target: at most 60 MB in play)"

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "platform/WindowKeys.h"
 #include "sched/MySaying.h"
 #include "sched/MyTime.h"
 #include "script/MyScript.h"
@@ -76,6 +77,7 @@ void TForm1::FormCreate() {
   BackToTitle();
   ReadTextFile("dat\\title.txt", TitleLines);
   SetSlot(5, 100, TitleFadeTick);
+  plat::SetCopyTextSource(PageText);
 }
 
 void TForm1::FormDestroy() {

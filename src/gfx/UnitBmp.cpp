@@ -23,6 +23,7 @@ plat::Bitmap* GuideBuffer = nullptr;
 plat::Bitmap* GuideImage0 = nullptr;
 plat::Bitmap* GuideImage1 = nullptr;
 int32_t ScrollX = 0;
+std::vector<std::string> PageLines;
 
 namespace {
 
@@ -121,6 +122,7 @@ int CheckedSpeaker() {
 void UnitBmpInit() {
   FreeImages();
   ScrollX = 0;
+  PageLines.clear();
 }
 
 void CreateImages() {
@@ -237,6 +239,13 @@ void DrawGauge() {
   CopyToPaint(&TForm1::PntPower, GaugeCanvas, GaugeW, GaugeH);
 }
 
+std::string PageText() {
+  const bool title = Form1 && Form1->PageTitle && Form1->PageTitle->Showing();
+  std::string text;
+  for (const std::string& line : title ? TitleLines : PageLines) text += line + "\n";
+  return text;
+}
+
 void TextTick() {
   // The box stands still: paused, halted, or showing the story's last page.
   if (GameState == Paused || GameState == Halted || StoryOver) {
@@ -252,6 +261,13 @@ void TextTick() {
       GameState = Halted;
       return;
     }
+    // The page's text follows the box: cleared on a new page, its top row gone when the
+    // rows move up.
+    if (NewPageFlag)
+      PageLines.clear();
+    else if (LineRow >= 3 && !PageLines.empty())
+      PageLines.erase(PageLines.begin());
+    PageLines.push_back(PendingMessage);
     if (NewPageFlag) {
       LineRow = 0;
       Blt(TextCanvas, 0, 0, TextW, TextH, TextBackdrop, 0, 0, plat::SRCCOPY);

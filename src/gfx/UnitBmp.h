@@ -2,6 +2,8 @@
 // the scene, the gauge labels, the gauge and the typed text box.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -18,6 +20,8 @@ extern plat::Bitmap* GuideBuffer;
 extern plat::Bitmap* GuideImage0;
 extern plat::Bitmap* GuideImage1;
 extern int32_t ScrollX;
+// The messages on the text box's page, one a row, each whole (also the part not typed yet).
+extern std::vector<std::string> PageLines;
 
 void UnitBmpInit();
 void CreateImages();
@@ -29,3 +33,6 @@ void DrawScene();
 void DrawGuides();
 void DrawGauge();
 void TextTick();
+// The text the player sees to read, one line a row, Shift-JIS: the title on the title
+// page, the text box's page in a game.
+std::string PageText();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "platform/BmpLoader.h"
 #include "platform/FontEngine.h"
@@ -113,10 +115,35 @@ int Canvas::TextWidth(const std::string& sjis) const { return MeasureText(font, 
 
 int Canvas::TextHeight() const { return CellHeight(font); }
 
+namespace {
+
+// The shapes of the texts drawn lately. A text is often drawn again unchanged (the title
+// while it fades, a caption repainted), and rasterising it is most of the cost of drawing
+// it; the colour is applied afterwards, so it is not part of the key. Kept small: when
+// full, it starts afresh.
+const TextImage& RenderCached(const Font& font, const std::string& sjis, bool mono) {
+  struct Key {
+    int height;
+    bool bold, italic, mono;
+    std::string text;
+    bool operator<(const Key& o) const {
+      return std::tie(height, bold, italic, mono, text) <
+             std::tie(o.height, o.bold, o.italic, o.mono, o.text);
+    }
+  };
+  static std::map<Key, TextImage> cache;
+  Key key{font.height, font.bold, font.italic, mono, sjis};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.size() >= 32) cache.clear();
+  return cache.emplace(std::move(key), RenderText(font, ToUtf8(sjis), mono)).first->second;
+}
+
+}  // namespace
+
 void Canvas::TextOut(int x, int y, const std::string& sjis) {
   if (!Drawable()) return;
   const bool clear = brush.style == BrushStyle::Clear;
-  const TextImage image = RenderText(font, ToUtf8(sjis), clear);
+  const TextImage& image = RenderCached(font, sjis, clear);
   if (!clear) FillRect(x, y, image.width, image.height, brush.colour);
   const Rect r = ClipToCanvas(*this, x, y, image.width, image.height);
   const Colour c = font.colour;

@@ -7,7 +7,9 @@
 
 #include "backend/Backend.h"
 #include "platform/Errors.h"
+#include "platform/MessageBoxFace.h"
 #include "platform/Text.h"
+#include "platform/WindowKeys.h"
 
 namespace plat {
 
@@ -27,6 +29,7 @@ struct Application {
   std::deque<Posted> posted;
   bool quitQueued = false;
   bool terminated = false;
+  bool closeRequested = false;  // asked to end from outside while a box was open
   int exitCode = 0;
 };
 
@@ -178,28 +181,26 @@ bool Button::Focused() const { return window_->Focus() == this; }
 // A raised face with a light top-left and a dark bottom-right edge; pressed, the edges
 // swap and the caption moves one pixel down and right. The focused button carries a
 // dotted frame inside its edge.
-void Button::Paint() {
-  Canvas c;
-  c.Attach(&window_->Frame(), ClientLeft(), ClientTop(), width_, height_, {},
-           [w = window_] { w->MarkDirty(); });
-  const int w = width_, h = height_;
+void PaintButtonFace(Canvas& c, const std::string& sjisCaption, const Font& font, bool pressed,
+                     bool focused) {
+  const int w = c.Width(), h = c.Height();
   c.FillRect(0, 0, w, h, kFace);
-  const Colour topLeft = pressed_ ? kDark : kLight;
-  const Colour bottomRight = pressed_ ? kLight : kDark;
+  const Colour topLeft = pressed ? kDark : kLight;
+  const Colour bottomRight = pressed ? kLight : kDark;
   c.FillRect(0, 0, w, 1, topLeft);
   c.FillRect(0, 0, 1, h, topLeft);
   c.FillRect(0, h - 1, w, 1, bottomRight);
   c.FillRect(w - 1, 0, 1, h, bottomRight);
-  if (!pressed_) {
+  if (!pressed) {
     c.FillRect(1, h - 2, w - 2, 1, kShadow);
     c.FillRect(w - 2, 1, 1, h - 2, kShadow);
   }
   c.font = font;
   c.brush = Brush{BrushStyle::Solid, kFace};
-  const int tw = c.TextWidth(caption_), th = c.TextHeight();
-  const int shift = pressed_ ? 1 : 0;
-  c.TextOut((w - tw) / 2 + shift, (h - th) / 2 + shift, caption_);
-  if (Focused()) {
+  const int tw = c.TextWidth(sjisCaption), th = c.TextHeight();
+  const int shift = pressed ? 1 : 0;
+  c.TextOut((w - tw) / 2 + shift, (h - th) / 2 + shift, sjisCaption);
+  if (focused) {
     for (int x = 4; x < w - 4; x += 2) {
       c.FillRect(x, 4, 1, 1, Colour{});
       c.FillRect(x, h - 5, 1, 1, Colour{});
@@ -211,18 +212,29 @@ void Button::Paint() {
   }
 }
 
+void Button::Paint() {
+  Canvas c;
+  c.Attach(&window_->Frame(), ClientLeft(), ClientTop(), width_, height_, {},
+           [w = window_] { w->MarkDirty(); });
+  PaintButtonFace(c, caption_, font, pressed_, Focused());
+}
+
 // ---- Window -----------------------------------------------------------------------------
 
 Window::Window(int clientWidth, int clientHeight) : frame_(clientWidth, clientHeight) {
   std::string error;
   if (!backend::OpenWindow(ToUtf8(App().title), clientWidth, clientHeight, error))
     throw Error(error);
-  if (!App().mainWindow) App().mainWindow = this;
+  if (!App().mainWindow) {
+    App().mainWindow = this;
+    OpenPlayerWindow(clientWidth, clientHeight);
+  }
 }
 
 Window::~Window() {
   if (App().mainWindow == this) {
     App().mainWindow = nullptr;
+    ClosePlayerWindow();
     backend::CloseWindow();
   }
 }
@@ -238,15 +250,18 @@ void Window::SetClientSize(int w, int h) {
   Repaint();
 }
 
+// The window on screen shows the frame at the player's scale.
 int Window::OuterWidth() const {
+  const int scale = PlayerWindowScale();
   int ow = 0, oh = 0;
-  backend::WindowOuterSize(frame_.Width(), frame_.Height(), ow, oh);
+  backend::WindowOuterSize(frame_.Width() * scale, frame_.Height() * scale, ow, oh);
   return ow;
 }
 
 int Window::OuterHeight() const {
+  const int scale = PlayerWindowScale();
   int ow = 0, oh = 0;
-  backend::WindowOuterSize(frame_.Width(), frame_.Height(), ow, oh);
+  backend::WindowOuterSize(frame_.Width() * scale, frame_.Height() * scale, ow, oh);
   return oh;
 }
 
@@ -306,6 +321,7 @@ void Window::Show() {
   shown_ = true;
   Repaint();
   backend::ShowWindow();
+  ShowPlayerWindow();
   PresentIfDirty();
 }
 
@@ -389,6 +405,7 @@ void ApplicationInitialize() {
   app.posted.clear();
   app.quitQueued = false;
   app.terminated = false;
+  app.closeRequested = false;
   app.exitCode = 0;
   app.mainWindow = nullptr;
 }
@@ -424,6 +441,7 @@ bool ProcessMessages() {
   backend::InputEvent e;
   while (backend::PollInput(e)) {
     any = true;
+    if (HandleWindowKey(e)) continue;
     Message m = FromInput(e);
     if (app.mainWindow) Dispatch(app.mainWindow, m);
   }
@@ -450,11 +468,19 @@ void WaitForMessage(int64_t deadline) {
 int64_t Now() { return backend::NowMs(); }
 
 void MessageBox(const std::string& sjisText, const std::string& sjisCaption) {
+  // Asked to end while an earlier box was open: the program ends without more boxes.
+  if (App().closeRequested) return;
   // The player sees what led to the box behind it.
   PresentIfDirty();
   backend::MessageBoxView view;
-  view.captionUtf8 = ToUtf8(sjisCaption);
-  view.textUtf8 = ToUtf8(sjisText);
+  try {
+    view = DrawMessageBox(sjisText, sjisCaption);
+  } catch (const Error&) {
+    // No font to draw with: the back end gets the texts alone and says them as it can.
+    view = backend::MessageBoxView{};
+    view.captionUtf8 = ToUtf8(sjisCaption);
+    view.textUtf8 = ToUtf8(sjisText);
+  }
   const bool closed = backend::ShowMessageBox(view) == backend::BoxEnd::Close;
   // While the box was open the window took no input: what queued up meanwhile is
   // dropped, except a request to close the window.
@@ -462,7 +488,10 @@ void MessageBox(const std::string& sjisText, const std::string& sjisCaption) {
   backend::InputEvent e;
   while (backend::PollInput(e))
     if (e.kind == backend::InputEvent::Kind::Close) keep.push_back(e);
-  if (closed || !keep.empty()) ApplicationTerminate();
+  if (closed || !keep.empty()) {
+    App().closeRequested = true;
+    ApplicationTerminate();
+  }
 }
 
 void ShowError(const std::string& sjisText) { MessageBox(sjisText, App().title); }

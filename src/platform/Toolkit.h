@@ -102,6 +102,11 @@ class Button : public Control {
   friend class Window;
 };
 
+// Draws a push button filling the canvas: raised, or pressed in; with the dotted focus
+// frame when focused. Message boxes draw their OK button with it too.
+void PaintButtonFace(Canvas& c, const std::string& sjisCaption, const Font& font, bool pressed,
+                     bool focused);
+
 // The top-level window: a caption, a fixed client area, the frame every control draws
 // into, and the window procedure that dispatches messages.
 class Window {

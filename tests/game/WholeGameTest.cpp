@@ -424,13 +424,17 @@ TEST_F(WholeGame, KeysAfterAClickPressNothing) {
   EXPECT_TRUE(headless::Boxes().empty());
 }
 
+// The window opens at the largest whole scale that takes at most 0.6 of the screen each
+// way, and is centred at that size.
 TEST_F(WholeGame, WindowIsCentredOnTheScreenTruncatingTowardZero) {
   struct Case {
-    int screenW, screenH, left, top;
+    int screenW, screenH, scale, left, top;
   } cases[] = {
-      {800, 600, 197, 128},  // a window of 406 x 344 overall
-      {1921, 1081, 757, 368},
-      {301, 201, -52, -71},  // wider than the screen
+      {800, 600, 1, 197, 128},  // a window of 406 x 344 overall
+      {1024, 768, 1, 309, 212},
+      {1921, 1081, 2, 557, 212},  // 806 x 656
+      {3840, 2160, 4, 1117, 440},
+      {301, 201, 1, -52, -71},  // wider than the screen
   };
   Story({"はなし"});
   for (const Case& c : cases) {
@@ -440,6 +444,7 @@ TEST_F(WholeGame, WindowIsCentredOnTheScreenTruncatingTowardZero) {
     headless::CloseAt(kStart + 10);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_TRUE(headless::Boxes().empty());
+    EXPECT_EQ(headless::WindowScale(), c.scale);
     EXPECT_EQ(headless::WindowLeft(), c.left);
     EXPECT_EQ(headless::WindowTop(), c.top);
     EXPECT_EQ(headless::WindowTitleUtf8(), "Quorvane");

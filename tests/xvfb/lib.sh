@@ -26,8 +26,7 @@ game_pid=
 game_win=
 shot_count=0
 
-# Stops a child: politely, then for good if it has not gone within a few seconds (a game
-# sitting in a message box does not act on SIGTERM).
+# Stops a child: politely, then for good if it has not gone within a few seconds.
 stop_child() {
   local pid=$1 i
   kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
@@ -93,24 +92,15 @@ wait_until() {
   done
 }
 
+source "$qv_src/scripts/xvfb.sh"
+
+# start_xvfb [WIDTHxHEIGHT]: an X server of its own (1024x768 unless told), silent audio
+# and settings kept in the scratch folder, never the developer's own.
 start_xvfb() {
-  # -displayfd: the server takes a free display number itself and writes it once it
-  # accepts connections, so there is no race with other servers and no guessing.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local i
-  for i in $(seq 300); do
-    [ -s "$scratch/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || fail "Xvfb gave no display number within 30 s"
-  export DISPLAY=":$(head -n1 "$scratch/display")"
-  unset WAYLAND_DISPLAY
-  export SDL_VIDEODRIVER=x11
+  xvfb_start "$scratch" "${1:-1024x768}" || fail "no X server"
   # The same silent audio path on every machine, and no music out of a developer's speakers.
   export SDL_AUDIODRIVER=dummy
+  export XDG_CONFIG_HOME=$scratch/config
 }
 
 # make_dat FOLDER [STORY_UTF8_FILE]: FOLDER/dat is a copy of the shipped dat/, with its
@@ -128,7 +118,8 @@ make_dat() {
 start_game() {
   local folder=$1 n=1
   while [ -e "$scratch/game-$n.log" ]; do n=$((n + 1)); done
-  (cd "$folder" && exec "$qv_game") >"$scratch/game-$n.log" 2>&1 &
+  # A job started with & ignores SIGINT; the game gets it as from a terminal.
+  (cd "$folder" && exec env --default-signal=INT "$qv_game") >"$scratch/game-$n.log" 2>&1 &
   game_pid=$!
   game_win=
 }
@@ -221,6 +212,33 @@ game_page() {
     awk '$3 != $4 || $4 != $5 { bad = 1 } $3 >= 200 { white++ }
          END { exit bad || white < 20 }' &&
     pixels "$1" 0 0 316 236 | awk '!seen[$3 " " $4 " " $5]++ { n++ } END { exit n < 100 }'
+}
+
+# key KEYS...: keys as xdotool names them (ctrl+c, F11), typed into the game window.
+key() {
+  xdotool windowfocus --sync "$game_win" 2>/dev/null || xdotool windowfocus "$game_win"
+  xdotool key "$@"
+}
+
+# unscaled FILE N: FILE cut down to one pixel of every N x N block, as $shot_small.
+unscaled() {
+  local w h
+  read -r w h < <(identify -format '%w %h' "$1")
+  shot_small=${1%.png}-1x.png
+  convert "$1" -sample "$((w / $2))x$((h / $2))!" "$shot_small"
+}
+
+# whole_blocks FILE N: every N x N block of the picture is one colour.
+whole_blocks() {
+  local w h back=${1%.png}-back.png
+  read -r w h < <(identify -format '%w %h' "$1")
+  convert "$1" -sample "$((w / $2))x$((h / $2))!" -sample "${w}x${h}!" "$back"
+  [ "$(compare -metric AE "$1" "$back" null: 2>&1)" = 0 ]
+}
+
+# scaled_page FILE N CHECK: FILE shows, at N times, a page that passes CHECK.
+scaled_page() {
+  whole_blocks "$1" "$2" && unscaled "$1" "$2" && "$3" "$shot_small"
 }
 
 # shows CHECK [ARGS...]: takes a screenshot and applies CHECK to it (for wait_until).

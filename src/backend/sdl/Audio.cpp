@@ -1,32 +1,44 @@
 // Audio of the SDL back end, through SDL2_mixer.
 //
 // Provides: one wave sound at a time on a channel of its own, once or looping; one MIDI
-// tune, decoded by the mixer's FluidSynth with the small General MIDI soundfont when it is
-// installed (the mixer's own default otherwise). A tune is loaded, soundfont and all, once
-// when it is opened and replayed from memory at every restart.
+// tune, played by FluidSynth (Synth.cpp) through the mixer's music hook. The soundfont is
+// loaded once, the tune once when it is opened, and replayed from memory at every restart.
 // Leaves out: any idea of when a tune ends (the platform knows the tune's length; the
 // synthesiser would report the end seconds late, after its release tails).
 // The audio device is opened at the first call. Without one (no sound card, no server) the
 // game runs silent: every call returns, and the results say whether the file could be
-// played, as if the device were muted.
+// played, as if the device were muted. Muting zeroes the mixed output, and holds from the
+// first call, before or after the device opens.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "backend/Backend.h"
+#include "backend/sdl/Synth.h"
 
 namespace {
 
-constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kWaveChannel = 0;
 
 enum class Device { Untried, Open, Absent };
 Device device = Device::Untried;
 Mix_Chunk* wave = nullptr;
-Mix_Music* music = nullptr;
+bool synth = false;  // the synthesiser started
+int outChannels = 2;
+// Read by the mixer's thread after every mix (a post effect, so the mixer's post-mix
+// hook stays free for whoever listens); a plain flag is enough, one buffer late at
+// worst.
+SDL_atomic_t muted;
+
+// Muting silences what leaves the mixer, so music and sounds go on playing unheard and
+// come back where they would be.
+void Silence(int, void* stream, int length, void*) {
+  if (SDL_AtomicGet(&muted)) SDL_memset(stream, 0, static_cast<size_t>(length));
+}
 
 bool Exists(const std::string& path) {
   std::error_code error;
@@ -40,17 +52,17 @@ void FreeWave() {
   wave = nullptr;
 }
 
-void FreeMusic() {
-  if (music == nullptr) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(music);
-  music = nullptr;
+// The mixer's music: whatever the synthesiser has, 16-bit as the device was opened.
+void MixMusic(void*, Uint8* stream, int length) {
+  const int frames = length / (2 * outChannels);
+  backend::sdl::SynthRender(reinterpret_cast<int16_t*>(stream), frames, outChannels);
 }
 
 // At exit the mixer thread must stop before anything it touches goes away.
 void CloseAudio() {
   FreeWave();
-  FreeMusic();
+  Mix_HookMusic(nullptr, nullptr);
+  backend::sdl::SynthClose();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device = Device::Absent;
@@ -63,14 +75,20 @@ bool AudioReady() {
     std::fprintf(stderr, "no audio (%s): the game runs silent\n", SDL_GetError());
     return false;
   }
-  // The soundfont is read when a tune is loaded, so it must be named before that.
-  if (Exists(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // 22050 frames a second: the synthesiser's work is in proportion to the rate, and the
+  // small soundfont's samples hold nothing above its 11 kHz.
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
     std::fprintf(stderr, "no audio device (%s): the game runs silent\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   device = Device::Open;
+  Mix_RegisterEffect(MIX_CHANNEL_POST, Silence, nullptr, nullptr);
+  int rate = 22050;
+  Mix_QuerySpec(&rate, nullptr, &outChannels);
+  outChannels = std::max(outChannels, 1);
+  synth = backend::sdl::SynthOpen(rate);
+  Mix_HookMusic(MixMusic, nullptr);
   std::atexit(CloseAudio);
   return true;
 }
@@ -95,31 +113,23 @@ void WaveStop() {
   if (device == Device::Open) FreeWave();
 }
 
+// Only a standard MIDI file is taken: anything else would play for a length the platform
+// does not know.
 bool MusicOpen(const std::string& path) {
   if (!AudioReady()) return Exists(path);
-  FreeMusic();
-  music = Mix_LoadMUS(path.c_str());
-  if (music == nullptr) return false;
-  // The platform has read the file as standard MIDI; a mixer that takes it for something
-  // else would play it for a length the platform does not know.
-  if (Mix_GetMusicType(music) != MUS_MID) {
-    FreeMusic();
-    return false;
-  }
-  return true;
+  backend::sdl::SynthStop();
+  return synth && backend::sdl::SynthLoad(path);
 }
 
-// Playing again halts the tune first, so it starts over from its first tick.
+// Playing again ends the notes sounding, so the tune starts over from its first tick.
 void MusicPlayFromStart() {
-  if (music != nullptr) Mix_PlayMusic(music, 0);
+  if (synth) backend::sdl::SynthPlayFromStart();
 }
 
-void MusicClose() { FreeMusic(); }
-
-void SetMuted(bool muted) {
-  if (device != Device::Open) return;
-  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
-  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+void MusicClose() {
+  if (synth) backend::sdl::SynthStop();
 }
+
+void SetMuted(bool on) { SDL_AtomicSet(&muted, on ? 1 : 0); }
 
 }  // namespace backend

@@ -1,0 +1,17 @@
+// The face of a message box, drawn by the platform so that every back end shows the same
+// box: the text in the game's own Japanese font, readable whatever the system's locale,
+// wrapped to a comfortable width above one OK button.
+#pragma once
+#include <string>
+
+#include "backend/Backend.h"
+
+namespace plat {
+
+// The box for a Shift-JIS text and caption: both texts in UTF-8 (for a back end that
+// shows them in a system box) and the face with the OK button up and held down.
+// Throws plat::Error when no Japanese font can be found.
+backend::MessageBoxView DrawMessageBox(const std::string& sjisText,
+                                       const std::string& sjisCaption);
+
+}  // namespace plat

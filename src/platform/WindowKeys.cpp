@@ -1,0 +1,144 @@
+#include "platform/WindowKeys.h"
+
+#include <algorithm>
+
+#include "platform/PlayerSettings.h"
+#include "platform/Text.h"
+
+namespace plat {
+
+namespace {
+
+using backend::Key;
+
+struct PlayerWindow {
+  PlayerSettings settings;
+  int frameWidth = 0, frameHeight = 0;
+  bool open = false;
+  std::function<std::string()> copySource;
+};
+
+PlayerWindow& P() {
+  static PlayerWindow p;
+  return p;
+}
+
+int MaxFittingScale() {
+  int w = 0, h = 0;
+  backend::UsableScreenArea(w, h);
+  return LargestScaleThatFits(w, h, P().frameWidth, P().frameHeight);
+}
+
+void Change(const PlayerSettings& next) {
+  if (next == P().settings) return;
+  P().settings = next;
+  SaveSettings(next);
+}
+
+void StepScale(int step) {
+  if (P().settings.fullscreen) return;  // the fullscreen picture is as large as fits
+  PlayerSettings next = P().settings;
+  next.scale = std::clamp(next.scale + step, 1, std::max(1, MaxFittingScale()));
+  if (next.scale == P().settings.scale) return;
+  backend::SetWindowScale(next.scale);
+  Change(next);
+}
+
+void ToggleFullscreen() {
+  PlayerSettings next = P().settings;
+  next.fullscreen = !next.fullscreen;
+  backend::SetFullscreen(next.fullscreen);
+  Change(next);
+}
+
+void ToggleMute() {
+  PlayerSettings next = P().settings;
+  next.muted = !next.muted;
+  backend::SetMuted(next.muted);
+  Change(next);
+}
+
+void CopyPage() {
+  if (!P().copySource) return;
+  const std::string text = ToUtf8(P().copySource());
+  if (!text.empty()) backend::SetClipboardText(text);
+}
+
+}  // namespace
+
+int StartScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+  if (frameWidth <= 0 || frameHeight <= 0) return 1;
+  // 400n <= 0.6W  <=>  4000n <= 6W, in integers so that no rounding decides a step.
+  const int64_t byWidth = 6LL * usableWidth / (10LL * frameWidth);
+  const int64_t byHeight = 6LL * usableHeight / (10LL * frameHeight);
+  return static_cast<int>(std::clamp<int64_t>(std::min(byWidth, byHeight), 1, 64));
+}
+
+int LargestScaleThatFits(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+  int n = 1;
+  for (; n < 64; ++n) {
+    int outerW = 0, outerH = 0;
+    backend::WindowOuterSize(frameWidth * (n + 1), frameHeight * (n + 1), outerW, outerH);
+    if (outerW > usableWidth || outerH > usableHeight) break;
+  }
+  return n;
+}
+
+void OpenPlayerWindow(int frameWidth, int frameHeight) {
+  PlayerWindow& p = P();
+  p.frameWidth = frameWidth;
+  p.frameHeight = frameHeight;
+  p.settings = LoadSettings();
+  int w = 0, h = 0;
+  backend::UsableScreenArea(w, h);
+  // A remembered scale that no longer fits (a smaller screen now) gives way to one that does.
+  const int scale = p.settings.scale > 0
+                        ? std::min(p.settings.scale, LargestScaleThatFits(w, h, frameWidth, frameHeight))
+                        : StartScale(w, h, frameWidth, frameHeight);
+  p.settings.scale = scale;
+  p.open = true;
+  backend::SetWindowScale(scale);
+  backend::SetMuted(p.settings.muted);
+}
+
+void ShowPlayerWindow() {
+  if (P().open && P().settings.fullscreen) backend::SetFullscreen(true);
+}
+
+void ClosePlayerWindow() { P().open = false; }
+
+int PlayerWindowScale() { return P().open ? P().settings.scale : 1; }
+
+bool HandleWindowKey(const backend::InputEvent& e) {
+  using K = backend::InputEvent::Kind;
+  if (e.kind != K::KeyDown && e.kind != K::KeyUp) return false;
+  const bool ctrl = e.mods & backend::kModCtrl, alt = e.mods & backend::kModAlt;
+  const bool down = e.kind == K::KeyDown;
+  switch (e.key) {
+    case Key::Plus:
+    case Key::Minus:
+      if (down) StepScale(e.key == Key::Plus ? 1 : -1);
+      return true;
+    case Key::F11:
+      if (down) ToggleFullscreen();
+      return true;
+    case Key::Return:
+      if (!alt) return false;
+      if (down) ToggleFullscreen();
+      return true;
+    case Key::M:
+      if (down && !ctrl && !alt) ToggleMute();
+      return true;
+    case Key::C:
+      if (down && ctrl) CopyPage();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetCopyTextSource(std::function<std::string()> source) {
+  P().copySource = std::move(source);
+}
+
+}  // namespace plat

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Ctrl+C puts the page's text on the clipboard in UTF-8 (the title on the title page, the
+# text box in a game). M silences all output (SDL's disk audio driver writes it to a
+# file) while the music plays on, and M again brings it back.
+source "$(dirname "$0")/lib.sh" "$@"
+command -v xclip >/dev/null || fail "xclip is not installed (scripts/install-deps.sh)"
+
+cat >"$scratch/story.txt" <<'STORY'
+#PDown 0
+カメさん、試しに走ってみよう。
+#Stop
+STORY
+start_xvfb
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$scratch/out.raw
+make_dat "$scratch/play" "$scratch/story.txt"
+start_game "$scratch/play"
+wait_game_window
+wait_until 20 "title page" shows title_page
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+title_line=$(iconv -f CP932 -t UTF-8 "$scratch/play/dat/title.txt" | head -n1 | tr -d '\r')
+key ctrl+c
+wait_until 10 "the title on the clipboard" eval '[ "$(clipboard | head -n1)" = "$title_line" ]'
+
+click 358 276
+wait_until 20 "game page" shows game_page
+key ctrl+c
+wait_until 10 "the page's text on the clipboard" eval '[ "$(clipboard)" = "カメさん、試しに走ってみよう。" ]'
+
+# silent_since BYTES: nothing but zero samples after the first BYTES of the output.
+silent_since() { [ "$(tail -c +$(($1 + 1)) "$scratch/out.raw" | tr -d '\0' | wc -c)" = 0 ]; }
+size() { stat -c %s "$scratch/out.raw"; }
+sounding_since() { [ "$(($(size) - $1))" -gt 8000 ] && ! silent_since "$1"; }
+
+start=$(size)
+wait_until 10 "music in the output" sounding_since "$start"
+key m
+sleep 0.5  # what the device had taken before the key
+muted_at=$(size)
+sleep 2
+[ "$(($(size) - muted_at))" -gt 40000 ] || fail "the output stopped instead of going on silent"
+silent_since "$muted_at" || fail "sound in the output after M"
+key m
+back_at=$(size)
+wait_until 10 "sound again after M again" sounding_since "$back_at"
+
+close_game
+echo "ok: Ctrl+C copies the title and the page, M mutes and unmutes"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../common/TempDir.h"
 #include "platform/BmpLoader.h"
@@ -12,10 +13,14 @@
 namespace {
 
 plat::BmpImage Pattern(int w, int h) {
-  plat::BmpImage image{w, h, {}};
+  plat::BmpImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 3)};
+  uint8_t* p = image.pixels.data();
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      image.pixels.insert(image.pixels.end(), {uint8_t(x * 7), uint8_t(y * 13), uint8_t(x ^ y)});
+    for (int x = 0; x < w; ++x, p += 3) {
+      p[0] = uint8_t(x * 7);
+      p[1] = uint8_t(y * 13);
+      p[2] = uint8_t(x ^ y);
+    }
   return image;
 }
 

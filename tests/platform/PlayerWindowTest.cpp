@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "backend/headless/Headless.h"
 #include "platform/MessageBoxFace.h"
@@ -62,15 +64,18 @@ class PlayerWindow : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "qv-settings-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
     dir_ = pattern;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old ? old : "";
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    // The settings folder's parent, as each system names it.
+    for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"}) {
+      const char* old = std::getenv(name);
+      oldConfig_.emplace_back(name, old ? old : "");
+      setenv(name, dir_.string().c_str(), 1);
+    }
     headless::Reset(1000);
     headless::SetScreenSize(1920, 1080);
   }
   void TearDown() override {
     window.reset();
-    setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    for (const auto& [name, value] : oldConfig_) setenv(name.c_str(), value.c_str(), 1);
     fs::remove_all(dir_);
   }
   fs::path SettingsFile() const { return dir_ / "quorvane" / "settings.ini"; }
@@ -99,7 +104,7 @@ class PlayerWindow : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::string oldConfig_;
+  std::vector<std::pair<std::string, std::string>> oldConfig_;
   std::unique_ptr<plat::Window> window;
   plat::Button* button = nullptr;
   int clicks = 0;

@@ -5,6 +5,7 @@
 #include <process.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 // Replaces the trailing XXXXXX with letters and digits until a new folder can be made.
@@ -23,4 +24,9 @@ inline char* mkdtemp(char* pattern) {
     if (errno != EEXIST) return nullptr;
   }
   return nullptr;
+}
+
+inline int setenv(const char* name, const char* value, int overwrite) {
+  if (!overwrite && std::getenv(name)) return 0;
+  return _putenv_s(name, value) == 0 ? 0 : -1;
 }

@@ -13,8 +13,9 @@ namespace backend {
 
 // The keys the game and the window react to; every other key is not reported.
 enum class Key : int { None = 0, Return, Escape, Space, Tab, F11, M, C, Plus, Minus };
-// Modifier bits of a key event.
-constexpr int kModCtrl = 1, kModAlt = 2, kModShift = 4;
+// Modifier bits of a key event; kModKeypad marks the keypad's own + and -, which stand
+// apart from the = and - keys of the main block.
+constexpr int kModCtrl = 1, kModAlt = 2, kModShift = 4, kModKeypad = 8;
 
 struct InputEvent {
   enum class Kind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close };

@@ -117,6 +117,8 @@ bool HandleWindowKey(const backend::InputEvent& e) {
   switch (e.key) {
     case Key::Plus:
     case Key::Minus:
+      // = and - of the main block step only with Ctrl, so that typing them does nothing.
+      if (!ctrl && !(e.mods & backend::kModKeypad)) return false;
       if (down) StepScale(e.key == Key::Plus ? 1 : -1);
       return true;
     case Key::F11:

@@ -120,7 +120,9 @@ TEST_F(PlayerWindow, ScaleKeysStepWithinWhatFitsAndAreRemembered) {
   Press(Key::Plus, backend::kModCtrl);  // 4x would be 1606 x 1280 with its frame
   EXPECT_EQ(headless::WindowScale(), 3);
   EXPECT_NE(Settings().find("scale=3\n"), std::string::npos) << Settings();
-  for (int i = 0; i < 3; ++i) Press(Key::Minus);  // the keypad's minus has no Ctrl
+  Press(Key::Minus);  // the main block's - without Ctrl does nothing
+  EXPECT_EQ(headless::WindowScale(), 3);
+  for (int i = 0; i < 3; ++i) Press(Key::Minus, backend::kModKeypad);  // the keypad's needs no Ctrl
   EXPECT_EQ(headless::WindowScale(), 1);
   EXPECT_NE(Settings().find("scale=1\n"), std::string::npos) << Settings();
 

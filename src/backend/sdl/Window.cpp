@@ -444,7 +444,9 @@ bool PollInput(InputEvent& event) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (Key k = sdl::KeyOf(e.key.keysym.sym); k != Key::None) {
-          const int mods = sdl::ModsOf(e.key.keysym.mod);
+          const SDL_Keycode sym = e.key.keysym.sym;
+          const int mods = sdl::ModsOf(e.key.keysym.mod) |
+                           (sym == SDLK_KP_PLUS || sym == SDLK_KP_MINUS ? kModKeypad : 0);
           // A held key repeats for the game's keys only: a held F11 or M would flicker.
           const bool gameKey = (k == Key::Space || k == Key::Return || k == Key::Tab ||
                                 k == Key::Escape) && !(mods & kModAlt);

@@ -187,8 +187,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYUP: {
       const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
       if (Key k = KeyOf(wParam); k != Key::None) {
+        const int keypad = wParam == VK_ADD || wParam == VK_SUBTRACT ? kModKeypad : 0;
         s.input.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, 0, 0,
-                           k, HeldMods()});
+                           k, HeldMods() | keypad});
         if (msg == WM_KEYDOWN || msg == WM_KEYUP) return 0;
       }
       break;  // Alt+F4 and the menu keys go on to the system

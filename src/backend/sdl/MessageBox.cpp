@@ -1,9 +1,9 @@
 // Message boxes of the SDL back end: the face the platform drew, in a small window of
 // its own, modal for the game window and centred on it, with the caption as its title.
+// The box is shown at the scale the game's picture has, so it reads as the game does.
 // Enter, Space, Escape (on release), a click on OK and the window's close button answer
-// it. A request
-// to end the program (SIGTERM, SIGINT and logging out reach SDL as SDL_QUIT) ends the box
-// at once with BoxEnd::Close.
+// it. A request to end the program (SIGTERM, SIGINT and logging out reach SDL as
+// SDL_QUIT) ends the box at once with BoxEnd::Close.
 // While the box is open the game window takes no input; it is still repainted when it
 // loses its pixels, and its close request is kept for the platform.
 // Leaves out: any system dialog or helper program, so the box reads the same in every
@@ -23,6 +23,7 @@ namespace {
 struct BoxWindow {
   SDL_Window* window = nullptr;
   const MessageBoxView* view = nullptr;
+  int scale = 1;
   bool pressed = false;  // the OK button is held down with the pointer over it
   bool held = false;     // the mouse went down on OK and has not come up yet
 
@@ -31,11 +32,14 @@ struct BoxWindow {
     if (!surface) return;
     const auto& face = pressed ? view->facePressed : view->face;
     sdl::PutPixels(surface, face.data(), static_cast<size_t>(view->width) * 3, 0, 0,
-                   view->width, view->height, 1, 0, 0);
+                   view->width, view->height, scale, 0, 0);
     SDL_UpdateWindowSurface(window);
   }
 
+  // x, y on the box window; the button's place is on the unscaled face.
   bool OnOk(int x, int y) const {
+    x /= scale;
+    y /= scale;
     return x >= view->okLeft && x < view->okLeft + view->okWidth && y >= view->okTop &&
            y < view->okTop + view->okHeight;
   }
@@ -68,11 +72,13 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
     std::fprintf(stderr, "%s: %s\n", view.captionUtf8.c_str(), view.textUtf8.c_str());
     return BoxEnd::Answered;
   }
-  int x = 0, y = 0;
-  Place(view.width, view.height, x, y);
   BoxWindow box;
   box.view = &view;
-  box.window = SDL_CreateWindow(view.captionUtf8.c_str(), x, y, view.width, view.height,
+  box.scale = std::max(1, sdl::S().shownScale);
+  const int width = view.width * box.scale, height = view.height * box.scale;
+  int x = 0, y = 0;
+  Place(width, height, x, y);
+  box.window = SDL_CreateWindow(view.captionUtf8.c_str(), x, y, width, height,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
   if (!box.window) {
     std::fprintf(stderr, "%s: %s (%s)\n", view.captionUtf8.c_str(), view.textUtf8.c_str(),

@@ -97,12 +97,16 @@ cpu() {
   shift
   local before=() after=()
   t0=$(now_ms)
-  for pid in "$@"; do before+=("$(ticks "$pid")"); done
+  for pid in "$@"; do before+=("$([ "$pid" = - ] && echo - || ticks "$pid")"); done
   sleep "$seconds"
   t1=$(now_ms)
-  for pid in "$@"; do after+=("$(ticks "$pid")"); done
+  for pid in "$@"; do after+=("$([ "$pid" = - ] && echo - || ticks "$pid")"); done
   local i out=
   for i in "${!before[@]}"; do
+    if [ "${before[i]}" = - ]; then
+      out+="       -"
+      continue
+    fi
     out+=$(awk -v p=$((after[i] - before[i])) -v ms=$((t1 - t0)) -v hz="$clk_tck" \
       'BEGIN { printf "%7.2f%%", 100000 * p / hz / ms }')
   done
@@ -158,7 +162,7 @@ echo
 echo "Processor time per second of wall time, % of one core, over $seconds s:"
 printf "  %-36s %8s %8s %8s\n" "" program wineserv "X server"
 # measure NAME SERVER_PID PROGRAM...: the title page once still (the fade ends 6.3 s after
-# the start), then play after START. SERVER_PID: the wine server, or the program again.
+# the start), then play after START. SERVER_PID: the wine server, or - for none.
 measure() {
   local name=$1 server=$2 t_start line pid win
   shift 2
@@ -166,7 +170,6 @@ measure() {
   line=$(start "$@")
   pid=${line##* }
   running=("$pid")
-  [ "$server" = self ] && server=$pid
   sleep "$(awk -v t=$(($(now_ms) - t_start)) 'BEGIN { w = (7000 - t) / 1000; print (w > 0) ? w : 0 }')"
   printf "  %-36s %s\n" "$name, title page still" "$(cpu "$seconds" "$pid" "$server" "$xvfb_pid")"
   win=$(xdotool search --name '^Quorvane$' | head -n1)
@@ -177,6 +180,5 @@ measure() {
   running=()
 }
 measure windows "$wineserver_pid" wine quorvane.exe
-measure linux self "$game"
-echo "  (the linux rows repeat the program in the wine server's column: it has none)"
+measure linux - "$game"
 echo "  (targets: title page at most 1%, play at most 3%)"

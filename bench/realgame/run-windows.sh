@@ -31,17 +31,8 @@ done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-realgame-windows.XXXXXX")
 qv_src=$src qv_bin=$wbuild
 source "$src/tests/wine/display.sh"
+source "$src/bench/realgame/measure.sh"
 running=()
-
-stop_pid() {
-  local pid=$1 i
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for i in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-}
 
 cleanup() {
   local pid
@@ -72,24 +63,10 @@ find_wineserver() {
   [ -n "$wineserver_pid" ] || { echo "cannot find the wine server of $WINEPREFIX" >&2; exit 1; }
 }
 
-# The shipped data with a story that plays on for as long as it is measured.
-mkdir -p "$scratch/play"
-cp -r "$src/dat" "$scratch/play/dat"
+# The same play folder as on Linux, with the program and its font beside the data.
+play_folder "$build/quorvane-story"
 cp "$exe" "$scratch/play/"
 cp "$wbuild/quorvane/ipagp.ttf" "$scratch/play/" 2>/dev/null || true
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 0
-@top
-カメさん、今日はどこまで走ろうか。
-一本杉の向こうまで行ってみよう。
-ゆっくりでも、話しながらなら遠くまで行けますよ。
-#Goto @top
-STORY
-"$build/quorvane-story" encode "$scratch/story.txt" "$scratch/play/dat/story.txt"
-
-clk_tck=$(getconf CLK_TCK)
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
 # cpu SECONDS PID...: each process's share of one core over the next SECONDS.
 cpu() {
@@ -119,9 +96,6 @@ start() {
   (cd "$scratch/play" && "$scratch/first_frame" Quorvane 200 156 68 68 68 30000 "$@" 2>>"$scratch/game.log")
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-  printf "%7.1f (min %.1f, max %.1f)", m, v[1], v[NR] }'; }
-
 echo "Quorvane under wine $(wine --version) on Xvfb $DISPLAY, $(nproc) processors, $(uptime | sed 's/.*load average/load average/')"
 echo
 echo "Program size, bytes:"
@@ -140,11 +114,7 @@ for i in $(seq "$starts"); do
   echo "$line" >>"$scratch/starts-linux"
   stop_pid "${line##* }"
 done
-for who in windows linux; do
-  printf "  %-8s mapped %s   first frame %s\n" "$who" \
-    "$(awk '{ print $1 }' "$scratch/starts-$who" | median)" \
-    "$(awk '{ print $2 }' "$scratch/starts-$who" | median)"
-done
+print_starts windows linux
 # Once more with no wine server running, as the first wine program of a session starts.
 wineserver -k
 wineserver -w
@@ -170,7 +140,7 @@ measure() {
   line=$(start "$@")
   pid=${line##* }
   running=("$pid")
-  sleep "$(awk -v t=$(($(now_ms) - t_start)) 'BEGIN { w = (7000 - t) / 1000; print (w > 0) ? w : 0 }')"
+  until_title_still "$t_start"
   printf "  %-36s %s\n" "$name, title page still" "$(cpu "$seconds" "$pid" "$server" "$xvfb_pid")"
   win=$(xdotool search --name '^Quorvane$' | head -n1)
   xdotool mousemove --window "$win" 358 276 click 1

@@ -37,16 +37,7 @@ done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-realgame.XXXXXX")
 xvfb_pid=
 running=()
-
-stop_pid() {
-  local pid=$1 i
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for i in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-}
+source "$src/bench/realgame/measure.sh"
 
 cleanup() {
   local pid
@@ -69,24 +60,7 @@ source "$src/scripts/xvfb.sh"
 xvfb_start "$scratch" 1024x768
 export XDG_CONFIG_HOME=$scratch/config
 
-# The shipped data with a story that plays on for as long as it is measured: no drain,
-# and lines typed without end.
-mkdir -p "$scratch/play"
-cp -r "$src/dat" "$scratch/play/dat"
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 0
-@top
-カメさん、今日はどこまで走ろうか。
-一本杉の向こうまで行ってみよう。
-ゆっくりでも、話しながらなら遠くまで行けますよ。
-#Goto @top
-STORY
-"$story_tool" encode "$scratch/story.txt" "$scratch/play/dat/story.txt"
-
-clk_tck=$(getconf CLK_TCK)
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# Processor time of a whole process (all its threads), in clock ticks.
-ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+play_folder "$story_tool"
 
 # cpu PID SECONDS: "PROGRAM% XSERVER%" of one core over the next SECONDS.
 cpu() {
@@ -118,9 +92,6 @@ memory() {
   printf "  GL libraries %s" "$(awk '$6 ~ /lib(GL|GLX|EGL|LLVM|gallium)|_dri\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l)"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-  printf "%7.1f (min %.1f, max %.1f)", m, v[1], v[NR] }'; }
-
 echo "Quorvane on Xvfb $DISPLAY, $(nproc) processors, $(uptime | sed 's/.*load average/load average/')"
 echo "SDL renderer: $("$scratch/trivial_window" --renderer 2>/dev/null || echo unknown)"
 echo
@@ -139,11 +110,7 @@ for i in $(seq "$starts"); do
     stop_pid "${line##* }"
   done
 done
-for who in game trivial; do
-  printf "  %-8s mapped %s   first frame %s\n" "$who" \
-    "$(awk '{ print $1 }' "$scratch/starts-$who" | median)" \
-    "$(awk '{ print $2 }' "$scratch/starts-$who" | median)"
-done
+print_starts game trivial
 echo "  (target: the game's first frame within 150 ms)"
 
 echo
@@ -171,7 +138,7 @@ measure_game() {
   running=("$pid")
   # The title fades for 6.3 s after the start.
   row "game ${n}x $label, title page fading (0.5-5.5 s)" "$(sleep 0.5; cpu "$pid" 5)"
-  sleep $(awk -v t=$(( $(now_ms) - t_start )) 'BEGIN { w = (7000 - t) / 1000; print (w > 0) ? w : 0 }')
+  until_title_still "$t_start"
   row "game ${n}x $label, title page still" "$(cpu "$pid" "$seconds")"
   title_memory=$(memory "$pid")
   local win

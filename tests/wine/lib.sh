@@ -2,10 +2,11 @@
 # Sourced as:  source lib.sh SOURCE_DIR WINDOWS_BUILD_DIR HOST_BUILD_DIR
 # Gives: a scratch folder, an Xvfb of its own, the zip unpacked there (in a folder with a
 # Japanese name), the game started in it under wine, its windows and message boxes seen
-# through qv_winwindows, real clicks through the X server, screenshots read pixel by
-# pixel, and bounded waits. On any exit the game, its wine server and the X server are
-# stopped and the scratch folder removed; on a failure the screenshots and the game's
-# output are kept in WINDOWS_BUILD_DIR/tests/wine/.
+# through qv_winwindows, real clicks through the X server, screenshots, and what
+# tests/common/window-tests.sh gives (bounded waits, pixel checks, the test stories).
+# On any exit the game, its wine server and the X server are stopped and the scratch
+# folder removed; on a failure the screenshots and the game's output are kept in
+# WINDOWS_BUILD_DIR/tests/wine/.
 set -euo pipefail
 
 qv_src=${1:?source folder}
@@ -15,14 +16,13 @@ qv_zip=$qv_src/dist/quorvane-windows-x86_64.zip
 qv_story=$qv_host/quorvane-story
 qv_windows=$qv_bin/tests/qv_winwindows.exe
 test_name=$(basename "$0" .sh)
+source "$qv_src/tests/common/window-tests.sh"
 
 for f in "$qv_zip" "$qv_windows"; do
-  [ -f "$f" ] || { echo "FAIL: $f is not built (make windows)" >&2; exit 1; }
+  [ -f "$f" ] || fail "$f is not built (make windows)"
 done
-[ -x "$qv_story" ] || { echo "FAIL: $qv_story is not built (make build)" >&2; exit 1; }
-for tool in Xvfb xdotool xprop import convert iconv unzip wine; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
+[ -x "$qv_story" ] || fail "$qv_story is not built (make build)"
+need_tools Xvfb xdotool xprop import convert iconv unzip wine
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine-$test_name.XXXXXX")
 source "$qv_src/tests/wine/display.sh"
@@ -30,51 +30,7 @@ game_pid=
 game_win=
 shot_count=0
 
-cleanup() {
-  local status=$?
-  trap - EXIT
-  [ -n "$game_pid" ] && stop_child "$game_pid"
-  stop_display
-  if [ "$status" -ne 0 ]; then
-    local keep=$qv_bin/tests/wine/failed-$test_name
-    rm -rf "$keep"
-    mkdir -p "$keep"
-    cp "$scratch"/*.png "$scratch"/*.log "$keep"/ 2>/dev/null || true
-    echo "screenshots and logs kept in $keep" >&2
-    for log in "$scratch"/game*.log; do
-      [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; grep -v '^ALSA lib' "$log" | tail -20 >&2; }
-    done
-  fi
-  rm -rf "$scratch"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-is_running() { kill -0 "$1" 2>/dev/null && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it
-# succeeds; fails naming WHAT when the time is up or the game has ended meanwhile.
-wait_until() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$(($(now_ms) + seconds * 1000))
-  while :; do
-    "$@" && return 0
-    if [ -n "$game_pid" ] && ! is_running "$game_pid"; then
-      "$@" && return 0
-      fail "the game ended while waiting for $what"
-    fi
-    [ "$(now_ms)" -lt "$deadline" ] || fail "no $what within $seconds s"
-    sleep 0.1
-  done
-}
+clean_up_at_exit "$qv_bin/tests/wine/failed-$test_name"
 
 # unpack [STORY_UTF8_FILE]: the zip unpacked into a folder with a Japanese name; its
 # story.txt encoded afresh from the given UTF-8 script. Sets $folder, the game's folder.
@@ -124,10 +80,7 @@ start_on_title_page() {
 # play_to_silence: the game started on a story that drains 100 to 0 in a few tenths of a
 # second, and START pressed; the box 沈黙 is on its way.
 play_to_silence() {
-  cat >"$scratch/story.txt" <<'STORY'
-#PDown 50
-だまっていると負けてしまう。
-STORY
+  silent_story "$scratch/story.txt"
   start_on_title_page "$scratch/story.txt"
   click 358 276
 }
@@ -139,21 +92,6 @@ answer() {
   [ -n "$box" ] || fail "no box $1"
   windows ok "$box"
   wait_until 20 "box $1 closed" eval '! has_window "$1"'
-}
-
-wait_exit() {
-  wait_until "$1" "end of the game" eval '! is_running "$game_pid"'
-  exit_status=0
-  wait "$game_pid" || exit_status=$?
-  game_pid=
-}
-
-# The last page of a won story waits for the player: once the epilogue has been typed
-# the game must still be running, and a click ends it.
-end_last_page() {
-  sleep 8
-  is_running "$game_pid" || fail "the game ended without waiting on its last page"
-  click 20 20
 }
 
 # close_game: the window's close request; the game must end by itself with status 0.
@@ -180,24 +118,10 @@ shot() {
   import -window root -crop "$geometry" +repage "$shot" 2>/dev/null
 }
 
-# pixels FILE X Y W H: one line "x y r g b" per pixel of the rectangle.
-pixels() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4 \5/p'
-}
-
-# all_page_colour FILE X Y W H: every pixel of the rectangle is the page grey (68,68,68).
-all_page_colour() {
-  pixels "$@" | awk '$3 != 68 || $4 != 68 || $5 != 68 { bad = 1 } END { exit bad || NR == 0 }'
-}
-
 # title_page FILE: the START button with its lettering at its place, and the page grey
 # where the game page has its gauge and its scene.
 title_page() {
-  pixels "$1" 326 256 64 41 |
-    awk '$3 == 212 && $4 == 208 && $5 == 200 { face++ } $3 + $4 + $5 == 0 { ink++ }
-         END { exit !(face > 1000 && ink > 20) }' &&
-    all_page_colour "$1" 334 18 48 200 && all_page_colour "$1" 0 0 400 50
+  start_button "$1" && all_page_colour "$1" 334 18 48 200 && all_page_colour "$1" 0 0 400 50
 }
 
 # game_page FILE: the scene painted in many colours and the gauge's grey ramp.
@@ -205,13 +129,6 @@ game_page() {
   pixels "$1" 0 0 316 236 | awk '!seen[$3 " " $4 " " $5]++ { n++ } END { exit n < 100 }' &&
     pixels "$1" 334 38 48 1 |
     awk '$3 != $4 || $4 != $5 { bad = 1 } !seen[$3]++ { n++ } END { exit bad || n < 10 }'
-}
-
-# shows CHECK [ARGS...]: takes a screenshot and applies CHECK to it (for wait_until).
-shows() {
-  local check=$1
-  shift
-  shot && "$check" "$shot" "$@"
 }
 
 # message_box: the handle of the message box on the screen, whatever its title.

@@ -6,14 +6,16 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 play_to_silence
 
-wait_until 30 "message box 沈黙" has_window 沈黙
-[ "$(windows text "$(window_titled 沈黙)")" = "返す言葉を失った・・・" ] ||
-  fail "the box 沈黙 reads: $(windows text "$(window_titled 沈黙)")"
-answer 沈黙
-wait_until 30 "message box 敗北" has_window 敗北
-[ "$(windows text "$(window_titled 敗北)")" = "ゲームオーバー" ] ||
-  fail "the box 敗北 reads: $(windows text "$(window_titled 敗北)")"
-answer 敗北
+# box_reads TITLE TEXT: the box with that title comes up reading TEXT, and is answered.
+box_reads() {
+  local text
+  wait_until 30 "message box $1" has_window "$1"
+  text=$(windows text "$(window_titled "$1")")
+  [ "$text" = "$2" ] || fail "the box $1 reads: $text"
+  answer "$1"
+}
+box_reads 沈黙 "返す言葉を失った・・・"
+box_reads 敗北 ゲームオーバー
 wait_until 30 "title page after the loss" shows title_page
 
 close_game

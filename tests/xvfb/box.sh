@@ -5,10 +5,7 @@
 # 3 s with status 0, and no second box follows; SIGINT on the title page does the same.
 source "$(dirname "$0")/lib.sh" "$@"
 
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 50
-だまっていると負けてしまう。
-STORY
+silent_story "$scratch/story.txt"
 export LANG=C LC_ALL=C
 unset LANGUAGE
 start_on_title_page "$scratch/play" "$scratch/story.txt"

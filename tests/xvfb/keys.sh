@@ -3,13 +3,9 @@
 # text box in a game). M silences all output (SDL's disk audio driver writes it to a
 # file) while the music plays on, and M again brings it back.
 source "$(dirname "$0")/lib.sh" "$@"
-command -v xclip >/dev/null || fail "xclip is not installed (scripts/install-deps.sh)"
+need_tools xclip
 
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 0
-カメさん、試しに走ってみよう。
-#Stop
-STORY
+still_story "$scratch/story.txt"
 start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$scratch/out.raw
 make_dat "$scratch/play" "$scratch/story.txt"

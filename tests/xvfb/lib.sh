@@ -1,7 +1,8 @@
 # Shared by the window tests, which drive the real build/quorvane on a private X server.
 # Sourced by each test as:  source lib.sh SOURCE_DIR BINARY_DIR
 # Gives: a scratch folder, an Xvfb of its own, the game started in a folder holding a
-# dat/, windows found by title, screenshots read pixel by pixel, and bounded waits.
+# dat/, windows found by title, screenshots, and what tests/common/window-tests.sh gives
+# (bounded waits, pixel checks, the test stories).
 # On any exit the game and the X server are stopped and the scratch folder removed; on a
 # failure the screenshots and the game's output are kept in BINARY_DIR/tests/xvfb/.
 set -euo pipefail
@@ -12,13 +13,12 @@ qv_game=$qv_bin/quorvane
 qv_story=$qv_bin/quorvane-story
 qv_xwindows=$qv_bin/tests/xvfb/qv_xwindows
 test_name=$(basename "$0" .sh)
+source "$qv_src/tests/common/window-tests.sh"
 
 for tool in "$qv_game" "$qv_story" "$qv_xwindows"; do
-  [ -x "$tool" ] || { echo "FAIL: $tool is not built" >&2; exit 1; }
+  [ -x "$tool" ] || fail "$tool is not built"
 done
-for tool in Xvfb xdotool import convert iconv; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
+need_tools Xvfb xdotool import convert iconv
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-$test_name.XXXXXX")
 xvfb_pid=
@@ -26,71 +26,12 @@ game_pid=
 game_win=
 shot_count=0
 
-# Stops a child: politely, then for good if it has not gone within a few seconds.
-stop_child() {
-  local pid=$1 i
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-  kill -TERM "$pid" 2>/dev/null || true
-  for i in $(seq 30); do
-    is_running "$pid" || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-  local status=$?
-  trap - EXIT
-  [ -n "$game_pid" ] && stop_child "$game_pid"
+# stop_display: the X server, at the end of the test.
+stop_display() {
   [ -n "$xvfb_pid" ] && stop_child "$xvfb_pid"
-  if [ "$status" -ne 0 ]; then
-    local keep=$qv_bin/tests/xvfb/failed-$test_name
-    rm -rf "$keep"
-    mkdir -p "$keep"
-    cp -r "$scratch"/*.png "$scratch"/*.log "$keep"/ 2>/dev/null || true
-    echo "screenshots and logs kept in $keep" >&2
-    for log in "$scratch"/game*.log; do
-      [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -20 "$log" >&2; }
-    done
-  fi
-  rm -rf "$scratch"
-  exit "$status"
+  xvfb_pid=
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# A process counts as running until it has exited: a zombie waiting to be reaped has not
-# got a status for us yet, but it is no longer running.
-is_running() {
-  local state
-  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
-  [ -n "$state" ] && [ "$state" != Z ]
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it
-# succeeds; fails naming WHAT when the time is up or the game has ended meanwhile.
-wait_until() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$(($(now_ms) + seconds * 1000))
-  while :; do
-    "$@" && return 0
-    if [ -n "$game_pid" ] && ! is_running "$game_pid"; then
-      "$@" && return 0
-      fail "the game ended while waiting for $what"
-    fi
-    [ "$(now_ms)" -lt "$deadline" ] || fail "no $what within $seconds s"
-    sleep 0.1
-  done
-}
+clean_up_at_exit "$qv_bin/tests/xvfb/failed-$test_name"
 
 source "$qv_src/scripts/xvfb.sh"
 
@@ -152,14 +93,6 @@ wait_game_window() {
   game_win=$(window_titled Quorvane)
 }
 
-# wait_exit SECONDS: waits for the game to end by itself and sets exit_status.
-wait_exit() {
-  wait_until "$1" "end of the game" eval '! is_running "$game_pid"'
-  exit_status=0
-  wait "$game_pid" || exit_status=$?
-  game_pid=
-}
-
 # close_game: the window's close request, as a window manager's close button sends it;
 # the game must end by itself with status 0.
 close_game() {
@@ -177,25 +110,10 @@ shot() {
   import -window "$game_win" "$shot" 2>/dev/null
 }
 
-# pixels FILE X Y W H: one line "x y r g b" per pixel of the rectangle, x and y relative
-# to its corner.
-pixels() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4 \5/p'
-}
-
-# all_page_colour FILE X Y W H: every pixel of the rectangle is the page grey (68,68,68).
-all_page_colour() {
-  pixels "$@" | awk '$3 != 68 || $4 != 68 || $5 != 68 { bad = 1 } END { exit bad || NR == 0 }'
-}
-
 # title_page FILE: the START button face at its place, and the page grey beside it and
 # where the game page has its gauge and its scene (above and below the title text).
 title_page() {
-  pixels "$1" 326 256 64 41 |
-    awk '$3 == 212 && $4 == 208 && $5 == 200 { face++ } $3 + $4 + $5 == 0 { ink++ }
-         END { exit !(face > 1000 && ink > 20) }' &&
-    all_page_colour "$1" 318 250 6 50 && all_page_colour "$1" 334 18 48 200 &&
+  start_button "$1" && all_page_colour "$1" 318 250 6 50 && all_page_colour "$1" 334 18 48 200 &&
     all_page_colour "$1" 0 0 400 50 && all_page_colour "$1" 0 140 400 100
 }
 
@@ -239,11 +157,4 @@ whole_blocks() {
 # scaled_page FILE N CHECK: FILE shows, at N times, a page that passes CHECK.
 scaled_page() {
   whole_blocks "$1" "$2" && unscaled "$1" "$2" && "$3" "$shot_small"
-}
-
-# shows CHECK [ARGS...]: takes a screenshot and applies CHECK to it (for wait_until).
-shows() {
-  local check=$1
-  shift
-  shot && "$check" "$shot" "$@"
 }

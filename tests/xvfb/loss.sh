@@ -4,11 +4,7 @@
 # answered the title page is back and the game closes with status 0.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# 100 drains to 0 in two or three tenths of a second.
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 50
-だまっていると負けてしまう。
-STORY
+silent_story "$scratch/story.txt"
 start_on_title_page "$scratch/play" "$scratch/story.txt"
 click 358 276
 

@@ -4,12 +4,7 @@
 # game with status 0 in the middle of play.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# No drain, so the gauge stays put and nothing is lost while the page is looked at.
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 0
-カメさん、試しに走ってみよう。
-#Stop
-STORY
+still_story "$scratch/story.txt"
 start_on_title_page "$scratch/play" "$scratch/story.txt"
 
 click 358 276

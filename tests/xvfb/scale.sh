@@ -7,11 +7,7 @@
 # broken settings file is ignored with one line of output and rewritten at the next change.
 source "$(dirname "$0")/lib.sh" "$@"
 
-cat >"$scratch/story.txt" <<'STORY'
-#PDown 0
-カメさん、試しに走ってみよう。
-#Stop
-STORY
+still_story "$scratch/story.txt"
 start_xvfb 1920x1080
 make_dat "$scratch/play" "$scratch/story.txt"
 settings=$XDG_CONFIG_HOME/quorvane/settings.ini

@@ -11,7 +11,11 @@ start_display() {
   xvfb_start "$scratch" 1024x768 || fail "no X server"
   WINEPREFIX=$qv_bin/wineprefix bash "$qv_src/tests/wine/run.sh"
   export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  cp -al "$qv_bin/wineprefix" "$WINEPREFIX"
+  # Other tests may be running wine in the build's prefix meanwhile, and its server's
+  # temporary files come and go under the copy: cp goes on past one that vanished, and
+  # what the prefix needs is checked instead of cp's status.
+  cp -al "$qv_bin/wineprefix" "$WINEPREFIX" 2>/dev/null || true
+  [ -d "$WINEPREFIX/drive_c" ] || fail "cannot copy the wine prefix $qv_bin/wineprefix"
   for reg in "$qv_bin"/wineprefix/*.reg; do cp --remove-destination "$reg" "$WINEPREFIX/"; done
 }
 

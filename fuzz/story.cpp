@@ -49,9 +49,20 @@ void Put(const std::string& path, std::string_view plain) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The private working folder, removed when the fuzzer exits.
+struct WorkFolder {
+  std::string path = (std::filesystem::temp_directory_path() / "qv-fuzz-story-XXXXXX").string();
+  WorkFolder() {
+    if (!mkdtemp(path.data()) || chdir(path.c_str()) != 0) std::abort();
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 bool Setup() {
-  std::string dir = (std::filesystem::temp_directory_path() / "qv-fuzz-story-XXXXXX").string();
-  if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+  static WorkFolder work;
   std::filesystem::create_directory("dat");
   Form1 = new TForm1();  // the win hides its button; lives for the whole run
   return true;

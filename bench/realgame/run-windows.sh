@@ -93,7 +93,8 @@ cpu() {
 # start PROGRAM...: started in the play folder, its output in game.log; waits for the first
 # frame (the page grey in the middle of the window) and prints "MAP_MS FRAME_MS PID".
 start() {
-  (cd "$scratch/play" && "$scratch/first_frame" Quorvane 200 156 68 68 68 30000 "$@" 2>>"$scratch/game.log")
+  (cd "$scratch/play" && "$scratch/first_frame" Quorvane 200 156 68 68 68 30000 "$@" 2>>"$scratch/game.log") ||
+    { tail -n 5 "$scratch/game.log" >&2; return 1; }
 }
 
 echo "Quorvane under wine $(wine --version) on Xvfb $DISPLAY, $(nproc) processors, $(uptime | sed 's/.*load average/load average/')"

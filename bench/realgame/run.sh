@@ -77,7 +77,9 @@ cpu() {
 start() {
   local title=$1
   shift
-  (cd "$scratch/play" && "$scratch/first_frame" "$title" 10 10 68 68 68 20000 "$@")
+  # The programs' own output (the game's "no audio" line) goes to a log, not the table.
+  (cd "$scratch/play" && "$scratch/first_frame" "$title" 10 10 68 68 68 20000 "$@" 2>>"$scratch/game.log") ||
+    { tail -n 5 "$scratch/game.log" >&2; return 1; }
 }
 
 # scale N: the game's next start is at N times.

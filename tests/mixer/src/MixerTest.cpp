@@ -193,10 +193,13 @@ TEST(NoAudioDevice, EveryCallReturnsAndPlaysNothing) {
         backend::WaveStop();
         backend::MusicClose();
         ok = ok && Mix_QuerySpec(nullptr, nullptr, nullptr) == 0;
+        // The child runs this test afresh with a folder of its own, and std::exit skips
+        // the folder's destructor.
+        std::error_code ignored;
+        fs::remove_all(dir.Path(), ignored);
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "no audio");
-  fs::remove(tune);
 }
 
 }  // namespace

@@ -1,19 +1,8 @@
 # Shared by the figure scripts of bench/realgame (run.sh for Linux, run-windows.sh for the
-# Windows program under wine): stopping the programs measured, processor time, medians
-# and the play folder both measure in. Sourced after $src and $scratch are set.
+# Windows program under wine): processor time, medians and the play folder both measure
+# in, and the window tests' helpers (stop_child stops the programs measured too, though
+# first_frame started them). Sourced after $src and $scratch are set.
 source "$src/tests/common/window-tests.sh"
-
-# stop_pid PID: the programs measured are started by first_frame, not by this script, so
-# they cannot be waited for; asked to end, then killed if still there after 5 s.
-stop_pid() {
-  local pid=$1 i
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for i in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-}
 
 clk_tck=$(getconf CLK_TCK)
 # Processor time of a whole process (all its threads), in clock ticks.

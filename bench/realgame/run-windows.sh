@@ -30,13 +30,13 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-realgame-windows.XXXXXX")
 qv_src=$src qv_bin=$wbuild
-source "$src/tests/wine/display.sh"
 source "$src/bench/realgame/measure.sh"
+source "$src/tests/wine/display.sh"
 running=()
 
 cleanup() {
   local pid
-  for pid in "${running[@]}"; do stop_pid "$pid"; done
+  for pid in "${running[@]}"; do stop_child "$pid"; done
   stop_display
   rm -rf "$scratch"
 }
@@ -110,20 +110,20 @@ echo "Start to window mapped / first frame shown, ms, median of $starts starts:"
 for i in $(seq "$starts"); do
   line=$(start wine quorvane.exe)
   echo "$line" >>"$scratch/starts-windows"
-  stop_pid "${line##* }"
+  stop_child "${line##* }"
   line=$(start "$game")
   echo "$line" >>"$scratch/starts-linux"
-  stop_pid "${line##* }"
+  stop_child "${line##* }"
 done
 print_starts windows linux
-# Once more with no wine server running, as the first wine program of a session starts.
+# Once more with no wine server running, as the first wine program after a login starts.
 wineserver -k
 wineserver -w
 line=$(start wine quorvane.exe)
-stop_pid "${line##* }"
+stop_child "${line##* }"
 wineserver -k
 wineserver -w
-printf "  %-8s mapped %7.1f   first frame %7.1f   (the first wine program of a session)\n" \
+printf "  %-8s mapped %7.1f   first frame %7.1f   (no wine server running yet)\n" \
   "windows" "$(echo "$line" | awk '{ print $1 }')" "$(echo "$line" | awk '{ print $2 }')"
 wineserver -p
 wine wineboot >/dev/null 2>&1
@@ -147,7 +147,7 @@ measure() {
   xdotool mousemove --window "$win" 358 276 click 1
   sleep 1
   printf "  %-36s %s\n" "$name, in play" "$(cpu "$seconds" "$pid" "$server" "$xvfb_pid")"
-  stop_pid "$pid"
+  stop_child "$pid"
   running=()
 }
 measure windows "$wineserver_pid" wine quorvane.exe

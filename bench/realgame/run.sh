@@ -41,8 +41,8 @@ source "$src/bench/realgame/measure.sh"
 
 cleanup() {
   local pid
-  for pid in "${running[@]}"; do stop_pid "$pid"; done
-  [ -n "$xvfb_pid" ] && stop_pid "$xvfb_pid"
+  for pid in "${running[@]}"; do stop_child "$pid"; done
+  [ -n "$xvfb_pid" ] && stop_child "$xvfb_pid"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -109,7 +109,7 @@ for i in $(seq "$starts"); do
       line=$(start trivial "$scratch/trivial_window" 0)
     fi
     echo "$line" >>"$scratch/starts-$who"
-    stop_pid "${line##* }"
+    stop_child "${line##* }"
   done
 done
 print_starts game trivial
@@ -126,7 +126,7 @@ trivial() {
   running=("$pid")
   sleep 1
   row "trivial program ${1}x, 20 frames a second" "$(cpu "$pid" "$seconds")"
-  stop_pid "$pid"
+  stop_child "$pid"
 }
 
 # measure_game AUDIO_DRIVER SCALE LABEL: the title page fading, then still, then play
@@ -149,7 +149,7 @@ measure_game() {
   sleep 1
   row "game ${n}x $label, in play" "$(cpu "$pid" "$seconds")"
   memory_rows+=("$(printf "  %-22s title page: %s\n  %-22s in play:    %s" "game ${n}x $label" "$title_memory" "" "$(memory "$pid")")")
-  stop_pid "$pid"
+  stop_child "$pid"
 }
 
 memory_rows=()

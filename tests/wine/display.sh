@@ -1,7 +1,7 @@
 # Sourced by the tests that need a display: an Xvfb of the test's own and a private wine
 # prefix, so the test's wine server sees only its own windows and tests run side by side.
-# Needs $scratch (a folder of the test's own) and $qv_src, $qv_bin (the Windows build).
-declare -F stop_child >/dev/null || source "$qv_src/tests/common/window-tests.sh"
+# Needs $scratch (a folder of the test's own), $qv_src, $qv_bin (the Windows build) and the
+# helpers of tests/common/window-tests.sh, sourced first.
 source "$qv_src/scripts/xvfb.sh"
 
 # start_display: the X server, DISPLAY set to it, and WINEPREFIX set to the build's prefix

@@ -7,6 +7,7 @@ qv_src=${1:?source folder}
 qv_bin=${2:?Windows build folder}
 shift 2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine-display.XXXXXX")
+source "$qv_src/tests/common/window-tests.sh"
 source "$qv_src/tests/wine/display.sh"
 trap 'status=$?; stop_display; rm -rf "$scratch"; exit $status' EXIT
 trap 'exit 130' INT TERM

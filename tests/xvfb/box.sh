@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Under the C locale (LANG=C, as a bare session has it) the loss box shows its Japanese
+# Under the C locale (LANG=C, as a bare login or a service has it) the loss box shows its Japanese
 # text, centred on the game window; a click on OK, the close button, Space and Escape
 # each answer a box; SIGTERM while the box is open ends the game within
 # 3 s with status 0, and no second box follows; SIGINT on the title page does the same.

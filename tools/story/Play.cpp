@@ -113,7 +113,7 @@ class PlayLoop {
       out_ << "play: cannot make a scratch folder: " << std::strerror(errno) << std::endl;
       return false;
     }
-    scratch_ = pattern;
+    scratch_ = fs::absolute(pattern);  // the game runs in a folder of its own
     game_ = scratch_ / "game";
     next_ = scratch_ / "next";
     stamp_ = scratch_ / "reload";

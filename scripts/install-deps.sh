@@ -16,7 +16,12 @@ packages=(
   xclip                                # the window tests read the clipboard
   g++-mingw-w64-x86-64-posix           # the Windows build (make windows)
   wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
+  emscripten dpkg-dev                  # the browser build; dpkg-dev unpacks Debian's sources
+  opus-tools                           # the page's tunes, rendered at build time
+  chromium python3                     # the browser tests: the browser and a local server
 )
+# npm drives the browser tests; a Node.js from elsewhere brings its own npm.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

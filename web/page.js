@@ -71,6 +71,7 @@ function qvRestoreStorage() {
 // Called by the back end once a file is whole in its place (or removed).
 qv.persist = function (path) {
   if (!qv.storage) return;
+  if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
   var bytes;
   try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
   try {
@@ -171,3 +172,94 @@ Module.preRun = (Module.preRun || []).concat([function () {
   FS.chdir(GAME_DIR);
   qvFetchFiles();
 }, qvListen]);
+
+// Sound through Web Audio, which browsers start only after a click or a key. Waves are
+// decoded from the game's own files; a tune plays as rendered at build time from its MIDI
+// file by the desktop's synthesiser (music/NAME.opus, with music/NAME.txt holding the
+// MIDI file's hash, so a tune swapped without a new rendering is known and stays silent).
+// Everything goes through one gain node: mute silences it at once.
+var sound = qv.sound = {buffers: {}, master: null, muted: false, wave: null, music: null,
+                        musicFile: null, warned: {}};
+
+qv.onAudio.push(function (ctx) {
+  sound.master = ctx.createGain();
+  sound.master.gain.value = sound.muted ? 0 : 1;
+  sound.master.connect(ctx.destination);
+});
+
+function fnv1a(bytes) {
+  var h = 2166136261;
+  for (var i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 16777619) >>> 0;
+  return h;
+}
+
+function decoded(path) {
+  if (!sound.buffers[path]) {
+    var bytes = FS.readFile(path);
+    sound.buffers[path] = qv.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+        bytes.byteOffset + bytes.byteLength));
+    sound.buffers[path].catch(function () {});
+  }
+  return sound.buffers[path];
+}
+
+// Starts the file at path from its beginning; returns the playing handle, whose stop()
+// also cancels a start still being decoded.
+function start(path, loop) {
+  var handle = {source: null, stopped: false, stop: function () {
+    this.stopped = true;
+    if (this.source) { try { this.source.stop(); } catch (e) {} }
+  }};
+  if (!qv.audio) return handle;
+  decoded(path).then(function (buffer) {
+    if (handle.stopped) return;
+    var source = qv.audio.createBufferSource();
+    source.buffer = buffer;
+    source.loop = loop;
+    source.connect(sound.master);
+    source.start();
+    handle.source = source;
+  }, function () {
+    if (!sound.warned[path]) console.warn('quorvane: ' + path + ' cannot be played');
+    sound.warned[path] = true;
+  });
+  return handle;
+}
+
+qv.playWave = function (path, loop) {
+  qv.stopWave();
+  if (!FS.analyzePath(path).exists) return false;
+  sound.wave = start(path, loop);
+  return true;
+};
+qv.stopWave = function () {
+  if (sound.wave) sound.wave.stop();
+  sound.wave = null;
+};
+
+qv.openMusic = function (path) {
+  var name = path.substring(path.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '');
+  var rendered = '/music/' + name + '.opus', hash = '/music/' + name + '.txt';
+  var ok = FS.analyzePath(rendered).exists && FS.analyzePath(hash).exists &&
+           FS.readFile(hash, {encoding: 'utf8'}).trim() === String(fnv1a(FS.readFile(path)));
+  if (!ok) {
+    console.warn('quorvane: ' + path + ' has no rendering for the page (make web renders it)');
+    return false;
+  }
+  qv.closeMusic();
+  sound.musicFile = rendered;
+  return true;
+};
+qv.playMusic = function () {
+  if (sound.music) sound.music.stop();
+  sound.music = sound.musicFile ? start(sound.musicFile, false) : null;
+};
+qv.closeMusic = function () {
+  if (sound.music) sound.music.stop();
+  sound.music = null;
+  sound.musicFile = null;
+};
+qv.setMuted = function (muted) {
+  sound.muted = muted;
+  if (sound.master) sound.master.gain.value = muted ? 0 : 1;
+};

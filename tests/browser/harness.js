@@ -53,7 +53,8 @@ async function launch(profile) {
 
 // A test: a temporary copy of the page's folder (changed by `prepare` when given), a
 // server and a browser of its own, all stopped and removed at the end. body(t) gets
-// t.open() (a new page on the site, its console collected in t.console), t.url and t.dir.
+// t.open() (a new page on the site, its console collected in t.console; beforeLoad(page)
+// runs before the page loads), t.url and t.dir.
 async function run(name, body, {prepare} = {}) {
   const dist = process.env.QV_WEB_DIST;
   if (!dist) throw new Error('QV_WEB_DIST names the built page\'s folder');
@@ -64,8 +65,9 @@ async function run(name, body, {prepare} = {}) {
   const server = await serve(site);
   const browser = await launch(path.join(dir, 'profile'));
   const t = {url: server.url, dir: site, browser, console: []};
-  t.open = async () => {
+  t.open = async ({beforeLoad} = {}) => {
     const page = await browser.newPage();
+    if (beforeLoad) await beforeLoad(page);
     page.on('console', (m) => t.console.push({type: m.type(), text: m.text()}));
     page.on('pageerror', (e) => t.console.push({type: 'error', text: String(e)}));
     await page.goto(server.url);
@@ -102,13 +104,32 @@ async function frame(page, selector = '#canvas') {
   return {width: data.width, height: data.height, bgr};
 }
 
+// A cheap signature of the canvas, computed in the page, so that waiting for a frame does
+// not slow the game down by carrying every frame out of the browser.
+async function signature(page, selector = '#canvas') {
+  return page.$eval(selector, (c) => {
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let h = 2166136261;
+    for (let i = 0; i < d.length; i += 4)
+      for (let k = 2; k >= 0; --k) h = Math.imul(h ^ d[i + k], 16777619) >>> 0;
+    return h;
+  });
+}
+
+// The same signature of a 24-bit frame.
+function frameSignature(f) {
+  let h = 2166136261;
+  for (let i = 0; i < f.bgr.length; ++i) h = Math.imul(h ^ f.bgr[i], 16777619) >>> 0;
+  return h;
+}
+
 // Waits until predicate(page) holds, polling; fails with what after timeoutMs.
-async function until(what, predicate, timeoutMs = 20000) {
+async function until(what, predicate, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await predicate()) return;
     if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 50));
+    await new Promise((r) => setTimeout(r, 200));
   }
 }
 
@@ -121,4 +142,4 @@ async function clickFrame(page, x, y, selector = '#canvas') {
   await page.mouse.click(box.left + (x + 0.5) * box.sx, box.top + (y + 0.5) * box.sy);
 }
 
-module.exports = {run, frame, until, clickFrame};
+module.exports = {run, frame, signature, frameSignature, until, clickFrame};

@@ -28,7 +28,7 @@ EM_JS(void, JsOpenBox, (const char* caption, int width, int height), {
 EM_JS(void, JsDrawBox, (const uint8_t* rgba, int width, int height), {
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                             width, height);
-  Module.qv.box.canvas.getContext('2d').putImageData(image, 0, 0);
+  Module.qv.box.canvas.getContext('2d', {willReadFrequently: true}).putImageData(image, 0, 0);
 });
 
 EM_JS(void, JsCloseBox, (), {

@@ -27,6 +27,7 @@ EM_JS(void, JsShowCanvas, (), {
 
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 
+// The canvas is kept in memory (willReadFrequently): the tests read it back often.
 EM_JS(void, JsPutFrame, (const uint8_t* pixels, int width, int height), {
   var canvas = Module.canvas;
   if (canvas.width !== width || canvas.height !== height) {
@@ -38,7 +39,7 @@ EM_JS(void, JsPutFrame, (const uint8_t* pixels, int width, int height), {
   }
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                             width, height);
-  canvas.getContext('2d').putImageData(image, 0, 0);
+  canvas.getContext('2d', {willReadFrequently: true}).putImageData(image, 0, 0);
 });
 
 EM_JS(int, JsWindowWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });

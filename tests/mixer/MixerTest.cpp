@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../common/TempDir.h"
+#include "../common/TempDir.h"
 #include "Capture.h"
 #include "MidiBuilder.h"
 #include "backend/Backend.h"

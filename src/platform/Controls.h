@@ -28,7 +28,6 @@ class Control {
   bool Showing() const;
 
   Control* Parent() const { return parent_; }
-  Window* Owner() const { return window_; }
   // Position of the top-left corner on the window's client area.
   int ClientLeft() const;
   int ClientTop() const;

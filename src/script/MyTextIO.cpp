@@ -44,12 +44,3 @@ bool ReadTextFile(const std::string& path, std::vector<std::string>& list) {
   AppendTextLines(bytes, list, error == 0);
   return error == 0;
 }
-
-void WriteTextFile(const std::string& path, const std::string& text) {
-  std::FILE* f = plat::OpenFile(plat::NativePath(path), "wb");
-  if (!f) throw plat::IOError(errno ? errno : EIO);
-  size_t written = std::fwrite(text.data(), 1, text.size(), f);
-  int error = written == text.size() ? 0 : (errno ? errno : EIO);
-  if (std::fclose(f) != 0 && error == 0) error = errno ? errno : EIO;
-  if (error) throw plat::IOError(error);
-}

@@ -1,4 +1,4 @@
-// Reading text files as lines and writing a string to a file.
+// Reading text files as lines.
 //
 // Line rules, shared with the script loader: a line ends at LF or CR LF; a CR not followed
 // by LF is dropped; a Ctrl-Z (0x1A) as the first byte of a line ends the text; the last
@@ -9,7 +9,6 @@
 #include <vector>
 
 bool ReadTextFile(const std::string& path, std::vector<std::string>& list);
-void WriteTextFile(const std::string& path, const std::string& text);
 
 // Reads the whole file at path (a game path, "dat\x.txt") as raw bytes. Returns 0, or the
 // system's error code; on an error `bytes` holds what was read before it.

@@ -44,6 +44,11 @@ void ShowScriptError(const std::string& file, int32_t line, const std::string& r
   plat::MessageBox(LocatedText(file, line, reason), ScriptCaption);
 }
 
+void EndWithFailure() {
+  plat::SetExitCode(1);
+  plat::ApplicationTerminate();
+}
+
 // Loads a script, or ends the program with a failure status after the box that says why
 // (missing, or broken at a named line): the story cannot go on as its author wrote it.
 bool LoadOrEnd(const std::string& path) {
@@ -51,10 +56,20 @@ bool LoadOrEnd(const std::string& path) {
     return LoadScript(path, true);
   } catch (const ScriptError& e) {
     ShowScriptError(e.File(), e.Line(), e.Reason());
-    plat::SetExitCode(1);
-    plat::ApplicationTerminate();
+    EndWithFailure();
     return false;
   }
+}
+
+// A "#FileGoto" load, refused like a missing file when the name leaves dat/; the box
+// names the line that asked for it.
+bool LoadNamedOrEnd(const std::string& name, const Place& here) {
+  if (const ScriptNameFault fault = FaultOfScriptName(name); fault != ScriptNameFault::None) {
+    ShowScriptError(here.file, here.line, ScriptNameFaultText(fault));
+    EndWithFailure();
+    return false;
+  }
+  return LoadOrEnd("dat\\" + name);
 }
 
 // The page written so far stays as it is; the window ends the program at the player's
@@ -115,7 +130,7 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
     case CommandId::FileGoto: {
       const std::string label = tokens[2];
       lastJump = here;
-      if (!LoadOrEnd("dat\\" + tokens[1])) {
+      if (!LoadNamedOrEnd(tokens[1], here)) {
         // The box has been shown and the program is ending: stop the story here rather
         // than read on and perhaps meet the same file again and again.
         HaltFlag = true;

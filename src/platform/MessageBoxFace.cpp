@@ -1,6 +1,7 @@
 #include "platform/MessageBoxFace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -79,15 +80,28 @@ size_t MaxLines(int row) {
   return static_cast<size_t>(std::max(3, (screenHeight - reserved) / row));
 }
 
-// Keeps the first maxLines lines, the last of them cut short to end in an ellipsis within
-// the width, when there are more.
-void ShortenToFit(std::vector<std::string>& lines, size_t maxLines, const Canvas& c) {
+// The last `count` characters of a Shift-JIS text (read from the front, the only way its
+// characters can be told apart).
+std::string TailChars(const std::string& sjis, size_t count) {
+  std::vector<size_t> starts(count, 0);
+  size_t seen = 0;
+  for (size_t i = 0; i < sjis.size(); i += CharBytes(sjis[i])) starts[seen++ % count] = i;
+  return seen <= count ? sjis : sjis.substr(starts[seen % count]);
+}
+
+// More lines than fit: the first ones, the last of them cut short with an ellipsis, and the
+// text's own last line, so that a long name in the middle gives way and the reason that
+// ends a message stays in view.
+void ShortenToFit(std::vector<std::string>& lines, size_t maxLines, const std::string& sjis,
+                  const Canvas& c) {
   if (lines.size() <= maxLines) return;
-  lines.resize(maxLines);
-  std::string& last = lines.back();
-  while (!last.empty() && c.TextWidth(last + kEllipsis) > kMaxTextWidth)
-    last.resize(LastCharStart(last));
-  last += kEllipsis;
+  const std::vector<std::string> tail = WrapLines(TailChars(sjis, 200), c, SIZE_MAX);
+  lines.resize(maxLines - 1);
+  std::string& cut = lines.back();
+  while (!cut.empty() && c.TextWidth(cut + kEllipsis) > kMaxTextWidth)
+    cut.resize(LastCharStart(cut));
+  cut += kEllipsis;
+  lines.push_back(tail.back());
 }
 
 std::vector<uint8_t> Pixels(const Bitmap& b) {
@@ -101,14 +115,20 @@ std::vector<uint8_t> Pixels(const Bitmap& b) {
 }  // namespace
 
 std::string ShortenedForBox(const std::string& sjisText) {
-  constexpr size_t kMaxBytes = 1000, kMaxLineEnds = 20;
+  constexpr size_t kHeadBytes = 600, kHeadLineEnds = 15, kTailChars = 150;
   size_t end = 0, lineEnds = 0;
-  while (end < sjisText.size() && end < kMaxBytes && lineEnds < kMaxLineEnds) {
+  while (end < sjisText.size() && end < kHeadBytes && lineEnds < kHeadLineEnds) {
     if (sjisText[end] == '\n') ++lineEnds;
     end += CharBytes(sjisText[end]);
   }
-  if (end >= sjisText.size()) return sjisText;
-  return sjisText.substr(0, end) + kEllipsis;
+  std::string tail = TailChars(sjisText, kTailChars);
+  // Its last three lines at most; a line end is never the second byte of a character.
+  size_t from = tail.size();
+  for (int k = 0; k < 3 && from != std::string::npos && from > 0; ++k)
+    from = tail.rfind('\n', from - 1);
+  if (from != std::string::npos && from < tail.size()) tail.erase(0, from + 1);
+  if (end + tail.size() >= sjisText.size()) return sjisText;
+  return sjisText.substr(0, end) + kEllipsis + "\n" + tail;
 }
 
 backend::MessageBoxView DrawMessageBox(const std::string& sjisText,
@@ -126,7 +146,7 @@ backend::MessageBoxView DrawMessageBox(const std::string& sjisText,
   std::vector<std::string> lines = WrapLines(sjisText, c, maxLines);
   if (lines.size() > maxLines) {
     // A system box shows the same shortened lines as the face, so it fits the screen too.
-    ShortenToFit(lines, maxLines, c);
+    ShortenToFit(lines, maxLines, sjisText, c);
     std::string shown;
     for (const std::string& line : lines) shown += (shown.empty() ? "" : "\n") + line;
     view.textUtf8 = ToUtf8(shown);

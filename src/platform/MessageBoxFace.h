@@ -16,8 +16,8 @@ namespace plat {
 backend::MessageBoxView DrawMessageBox(const std::string& sjisText,
                                        const std::string& sjisCaption);
 
-// For a box drawn without our face (no font): at most a thousand bytes and twenty lines of
-// the text, ending in an ellipsis when it goes on; the system wraps what is left.
+// For a box drawn without our face (no font): a long text cut to its first 600 bytes (or
+// 15 lines), an ellipsis and its last 150 characters; the system wraps what is left.
 std::string ShortenedForBox(const std::string& sjisText);
 
 }  // namespace plat

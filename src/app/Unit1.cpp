@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AuthorPlay.h"
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
@@ -132,6 +133,7 @@ void TForm1::BtnTitleClick() {
   BtnDummy->SetFocus();
   StartGame();
   BtnMain->SetCaption("FIRE!!");
+  GoToPlayStart(false);
 }
 
 void TForm1::BtnTitle2Click() {
@@ -139,6 +141,7 @@ void TForm1::BtnTitle2Click() {
   StartGame();
   BtnMain->SetCaption("STOP");
   GameState = Watching;
+  GoToPlayStart(true);
 }
 
 void TForm1::showFPS() {
@@ -170,6 +173,7 @@ void BackToTitle() {
   SetSlot(2, 0, DrawScene);
   SetSlot(3, 0, DrainTick);
   SetSlot(4, 0, TextTick);
+  WatchForReload();
   ResetScroll();
   // A missing or broken story is reported by InitStory itself, which ends the program
   // with a failure status; any other error it raises does the same here.
@@ -181,7 +185,7 @@ void BackToTitle() {
     plat::ApplicationTerminate();
   }
   ResetValues();
-  Form1->BtnTitle2->SetVisible(CheckFlagFile());
+  Form1->BtnTitle2->SetVisible(CheckFlagFile() || SpectatorAlwaysOffered());
   PlacePage(Form1->PageTitle, true);
   PlacePage(Form1->PageMain, false);
   Form1->BtnMain->SetVisible(true);
@@ -214,8 +218,9 @@ void ResetModules() {
   Unit1Init();
 }
 
-int RunProgram() {
+int RunProgram(const PlayOptions& options) {
   ResetModules();
+  AuthorPlayInit(options);
   plat::ApplicationInitialize();
   plat::SetApplicationTitle(kTitle);
   std::unique_ptr<TForm1> form;
@@ -232,6 +237,7 @@ int RunProgram() {
   try {
     form->FormCreate();
     created = true;
+    if (!plat::ApplicationTerminated()) StartAtPlayLabel();
   } catch (const plat::Error& e) {
     plat::ShowError(e.Text());
   } catch (const std::exception& e) {

@@ -104,6 +104,13 @@ bool IsMissing(int readError) { return readError == ENOENT || readError == ENODE
 
 }  // namespace
 
+std::vector<std::string> ReadScript(const std::string& path, bool descramble) {
+  std::vector<std::string> fileLines;
+  if (int error = ReadScriptFile(path, fileLines))
+    throw ScriptError(plat::ReadFailureText(error), path, 0);
+  return PrepareScript(fileLines, descramble, path);
+}
+
 bool LoadScript(const std::string& path, bool descramble) {
   std::vector<std::string> fileLines;
   const int error = plat::FileExists(path) ? ReadScriptFile(path, fileLines) : ENOENT;

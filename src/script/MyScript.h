@@ -59,6 +59,9 @@ std::string PrepareLine(const std::string& line);
 // than ScriptMaxFileLines lines.
 std::vector<std::string> PrepareScript(const std::vector<std::string>& fileLines,
                                        bool descramble, const std::string& file);
+// Reads and prepares the script at path without touching the current script. Raises
+// ScriptError (an I/O error, a file too large, or one of PrepareScript's).
+std::vector<std::string> ReadScript(const std::string& path, bool descramble);
 
 // Replaces the current script with the one at path, or leaves it exactly as it was when
 // the file is missing or is no regular file (message box, termination request, false) or

@@ -61,15 +61,15 @@ bool LoadOrEnd(const std::string& path) {
   }
 }
 
-// A "#FileGoto" load, refused like a missing file when the name leaves dat/; the box
-// names the line that asked for it.
-bool LoadNamedOrEnd(const std::string& name, const Place& here) {
-  if (const ScriptNameFault fault = FaultOfScriptName(name); fault != ScriptNameFault::None) {
-    ShowScriptError(here.file, here.line, ScriptNameFaultText(fault));
-    EndWithFailure();
-    return false;
-  }
-  return LoadOrEnd("dat\\" + name);
+// A "#FileGoto" name that leaves dat/ is refused like a missing file, with a box that
+// names the line that asked for it; the story halts and the program ends.
+bool NameStaysInDat(const std::string& name, const Place& here) {
+  const ScriptNameFault fault = FaultOfScriptName(name);
+  if (fault == ScriptNameFault::None) return true;
+  ShowScriptError(here.file, here.line, ScriptNameFaultText(fault));
+  EndWithFailure();
+  HaltFlag = true;
+  return false;
 }
 
 // The page written so far stays as it is; the window ends the program at the player's
@@ -91,6 +91,7 @@ void EndOfStory() {
 
 void WinAndWriteNote() {
   WinGame();
+  if (!WriteNoteOnWin) return;
   try {
     WriteFlagFile();
   } catch (const plat::Error& e) {
@@ -130,14 +131,9 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
     case CommandId::FileGoto: {
       const std::string label = tokens[2];
       lastJump = here;
-      if (!LoadNamedOrEnd(tokens[1], here)) {
-        // The box has been shown and the program is ending: stop the story here rather
-        // than read on and perhaps meet the same file again and again.
-        HaltFlag = true;
+      if (!NameStaysInDat(tokens[1], here) || !GoToFileLabel(tokens[1], label))
         return LineResult::EndStep;
-      }
       budget -= ScriptSize + LoadCost;
-      PendingLabel = label;
       break;
     }
     case CommandId::A:
@@ -206,6 +202,17 @@ void UnitStoryInit() {
   ClearStoryState();
   NewPageFlag = false;
   StepLineLimit = DefaultStepLineLimit;
+}
+
+bool GoToFileLabel(const std::string& file, const std::string& label) {
+  if (!LoadOrEnd("dat\\" + file)) {
+    // The box has been shown and the program is ending: stop the story here rather than
+    // read on and perhaps meet the same file again and again.
+    HaltFlag = true;
+    return false;
+  }
+  PendingLabel = label;
+  return true;
 }
 
 void InitStory() {

@@ -56,9 +56,12 @@ Snapshot LookAt(const fs::path& folder) {
   Snapshot snapshot;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.path().extension() != ".txt" || !entry.is_regular_file(ec)) continue;
-    snapshot[entry.path().filename().string()] = {entry.file_size(ec),
-                                                  entry.last_write_time(ec)};
+    // As `make dat` takes assets/story/*.txt: hidden files (an editor's locks) stay out.
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") || entry.path().extension() != ".txt" ||
+        !entry.is_regular_file(ec))
+      continue;
+    snapshot[name] = {entry.file_size(ec), entry.last_write_time(ec)};
   }
   return snapshot;
 }

@@ -1,5 +1,6 @@
 #include "core/UnitCore.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "app/Unit1.h"
@@ -27,6 +28,10 @@ const std::string UnlockNote =
     "\x81\x5B\x83\x68\x82\xAA\x91\x49\x82\xD7\x82\xDC\x82\xB7\x81\x42";
 const char* const FlagFileName = "flag.txt";
 bool WriteNoteOnWin = true;
+
+namespace {
+constexpr size_t FlagFileMaxBytes = 512;  // the note is 56 bytes
+}  // namespace
 
 // The values at program start are those of a fresh game.
 void UnitCoreInit() {
@@ -103,9 +108,14 @@ void WriteFlagFile() {
     throw plat::IOError(code);
 }
 
+// Only the first line counts, so only the first few hundred bytes are read: a note with
+// more after it still unlocks, and nothing waits on a file that never ends.
 bool CheckFlagFile() {
   if (!plat::FileExists(FlagFileName)) return false;
+  std::string bytes;
+  const int error = ReadFileBytes(FlagFileName, FlagFileMaxBytes, bytes);
+  if (error && error != EFBIG) return false;
   std::vector<std::string> lines;
-  ReadTextFile(FlagFileName, lines);
+  AppendTextLines(bytes, lines, error == 0);
   return !lines.empty() && lines[0] == UnlockNote;
 }

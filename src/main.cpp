@@ -1,4 +1,9 @@
-// Quorvane: start the game in the current working directory, which holds dat/.
+// Quorvane: find the game's folder (the one that holds dat/), make it the working
+// directory, and start the game there.
 #include "app/Unit1.h"
+#include "platform/Files.h"
 
-int main() { return RunProgram(); }
+int main() {
+  plat::EnterGameFolder();
+  return RunProgram();
+}

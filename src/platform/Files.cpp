@@ -41,6 +41,15 @@ int ReadWholeFile(const std::string& nativePath, std::string& bytes) {
   return error;
 }
 
+bool EnterGameFolder() {
+  if (IsFolder("dat")) return true;
+  const std::string program = ProgramFolder();
+  if (program.empty()) return false;
+  for (const std::string& folder : {program, program + "/" QV_DATA_FROM_PROGRAM})
+    if (IsFolder(folder + "/dat")) return ChangeFolder(folder) == 0;
+  return false;
+}
+
 int WriteFileAtomic(const std::string& nativePath, std::string_view bytes) {
   const std::string temp = nativePath + ".tmp";
   std::FILE* f = OpenFile(temp, "wb");

@@ -12,6 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../common/TempDir.h"
 
@@ -24,10 +27,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Each test in a folder of its own, with the player's data folder (where the note goes
+// when the game's folder refuses writes), as each system names it, inside it.
 class FlagFile : public ::testing::Test {
  protected:
-  void SetUp() override { dir_.emplace(); }
-  void TearDown() override { dir_.reset(); }
+  void SetUp() override {
+    dir_.emplace();
+    for (const char* name : {"XDG_DATA_HOME", "APPDATA"}) {
+      const char* old = std::getenv(name);
+      oldEnv_.emplace_back(name, old ? old : "");
+      setenv(name, (dir_->Path() / "data").string().c_str(), 1);
+    }
+    fallback_ = dir_->Path() / "data" / "quorvane" / "flag.txt";
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : oldEnv_) setenv(name.c_str(), value.c_str(), 1);
+    dir_.reset();
+  }
   static void Put(const std::string& bytes) {
     std::ofstream("flag.txt", std::ios::binary) << bytes;
   }
@@ -35,7 +51,13 @@ class FlagFile : public ::testing::Test {
     std::ifstream in("flag.txt", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  void PutFallback(const std::string& bytes) {
+    fs::create_directories(fallback_.parent_path());
+    std::ofstream(fallback_, std::ios::binary) << bytes;
+  }
   std::optional<TempDir> dir_;
+  std::vector<std::pair<std::string, std::string>> oldEnv_;
+  fs::path fallback_;
 };
 
 TEST_F(FlagFile, TheNoteIsItsFiftySixShiftJisBytes) {
@@ -87,35 +109,13 @@ TEST_F(FlagFile, AFailedWriteRaisesAndLeavesNothingThatUnlocks) {
   fs::create_directories("flag.txt.tmp/inside");
   EXPECT_THROW(WriteFlagFile(), plat::Error);
   EXPECT_EQ(Get(), UnlockNote);
+  // A folder in the way is a fault of the note's place, not a folder that refuses writes:
+  // the note is not sent elsewhere.
+  EXPECT_FALSE(fs::exists(fallback_.parent_path()));
 }
 
 
-// The player's data folder, as each system names it, pointed into the test's folder: the
-// note goes there when the game's folder refuses writes, and counts from there.
-class FlagFileFallback : public FlagFile {
- protected:
-  void SetUp() override {
-    FlagFile::SetUp();
-    for (const char* name : {"XDG_DATA_HOME", "APPDATA"}) {
-      const char* old = std::getenv(name);
-      oldEnv_.emplace_back(name, old ? old : "");
-      setenv(name, (dir_->Path() / "data").string().c_str(), 1);
-    }
-    fallback_ = dir_->Path() / "data" / "quorvane" / "flag.txt";
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : oldEnv_) setenv(name.c_str(), value.c_str(), 1);
-    FlagFile::TearDown();
-  }
-  void PutFallback(const std::string& bytes) {
-    fs::create_directories(fallback_.parent_path());
-    std::ofstream(fallback_, std::ios::binary) << bytes;
-  }
-  std::vector<std::pair<std::string, std::string>> oldEnv_;
-  fs::path fallback_;
-};
-
-TEST_F(FlagFileFallback, TheNoteUnlocksFromEitherPlace) {
+TEST_F(FlagFile, TheNoteUnlocksFromEitherPlace) {
   struct Case {
     const char* local;     // nullptr: no flag.txt beside dat/
     const char* fallback;  // nullptr: none in the player's data folder
@@ -143,7 +143,7 @@ TEST_F(FlagFileFallback, TheNoteUnlocksFromEitherPlace) {
 }
 
 // A game folder that can be written keeps its note there, as the portable layouts do.
-TEST_F(FlagFileFallback, AWritableGameFolderKeepsTheNoteBesideDat) {
+TEST_F(FlagFile, AWritableGameFolderKeepsTheNoteBesideDat) {
   WriteFlagFile();
   EXPECT_EQ(Get(), UnlockNote);
   EXPECT_FALSE(fs::exists(fallback_.parent_path()));
@@ -196,7 +196,7 @@ int WriteFlagFileAsOrdinaryUser() {
   return WEXITSTATUS(status);
 }
 
-TEST_F(FlagFileFallback, AGameFolderThatRefusesWritesSendsTheNoteToTheDataFolder) {
+TEST_F(FlagFile, AGameFolderThatRefusesWritesSendsTheNoteToTheDataFolder) {
   using fs::perms;
   const perms open = perms::all, enter = perms::group_read | perms::group_exec |
                                          perms::others_read | perms::others_exec,

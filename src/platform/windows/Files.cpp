@@ -38,8 +38,12 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
+// A folder in the way is reported as POSIX reports it, not as a refused access, so that
+// a caller can tell it from a folder that cannot be written.
 std::FILE* OpenFile(const std::string& nativePath, const char* mode) {
-  return _wfopen(Wide(nativePath).c_str(), Wide(mode).c_str());
+  std::FILE* f = _wfopen(Wide(nativePath).c_str(), Wide(mode).c_str());
+  if (!f && errno == EACCES && IsFolder(nativePath)) errno = EISDIR;
+  return f;
 }
 
 bool IsRegularFile(const std::string& nativePath) {

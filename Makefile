@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
 .PHONY: deps build run check test asan fuzz dat clean test-window bench-window install uninstall \
-  windows check-windows bench-windows deb
+  windows check-windows bench-windows play deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +41,14 @@ test-window: build
 # Figures: processor use and start-up time of the real game under Xvfb.
 bench-window: build
 	bash bench/realgame/run.sh build
+
+# The story authors' loop: builds the game and the story tool alone (no tests) in
+# build-play/ and plays assets/story/ on a copy of dat/, again at every save:
+#   make play [AT=FILE@LABEL] [SPECTATE=1]
+play: deps
+	cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF
+	cmake --build build-play -j $(JOBS) --target quorvane quorvane-story
+	./build-play/quorvane-story play $(if $(SPECTATE),--spectate) $(if $(AT),--at '$(AT)') assets/story
 
 # Makes dat/ from assets/ with the project's own tools.
 dat: build
@@ -88,4 +96,4 @@ bench-windows: build windows
 	bash bench/realgame/run-windows.sh build build-windows
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows dist
+	rm -rf build build-asan build-fuzz build-windows build-play dist

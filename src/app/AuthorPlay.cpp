@@ -19,7 +19,7 @@ bool LastStartWatching = false;  // the mode of the game started last
 
 std::string Stamp() {
   std::string bytes;
-  if (plat::ReadWholeFile(Options.reloadFile, bytes) != 0) return {};
+  if (plat::ReadRegularFile(Options.reloadFile, 256, bytes) != 0) return {};  // a number
   return bytes;
 }
 

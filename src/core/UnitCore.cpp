@@ -31,6 +31,10 @@ const std::string UnlockNote =
 const char* const FlagFileName = "flag.txt";
 bool WriteNoteOnWin = true;
 
+namespace {
+constexpr size_t FlagFileMaxBytes = 512;  // the note is 56 bytes
+}  // namespace
+
 // The values at program start are those of a fresh game.
 void UnitCoreInit() {
   ResetValues();
@@ -111,10 +115,13 @@ std::string FallbackFlagPath() {
 // (a folder named flag.txt, a full disk), which is reported as it is.
 bool FolderRefusesWrites(int code) { return code == EACCES || code == EPERM || code == EROFS; }
 
+// Only the first line counts, so only the first few hundred bytes are read: a note with
+// more after it still unlocks, and nothing waits on a file that never ends.
 bool HoldsNote(const std::string& nativePath) {
-  if (nativePath.empty() || !plat::IsRegularFile(nativePath)) return false;
+  if (nativePath.empty()) return false;
   std::string bytes;
-  const int error = plat::ReadWholeFile(nativePath, bytes);
+  const int error = plat::ReadRegularFile(nativePath, FlagFileMaxBytes, bytes);
+  if (error && error != EFBIG) return false;
   std::vector<std::string> lines;
   AppendTextLines(bytes, lines, error == 0);
   return !lines.empty() && lines[0] == UnlockNote;

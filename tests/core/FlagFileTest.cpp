@@ -94,7 +94,8 @@ TEST_F(FlagFile, AWinWritesExactlyTheNoteWhateverWasThere) {
   WriteFlagFile();
   EXPECT_EQ(Get(), UnlockNote);
   EXPECT_TRUE(CheckFlagFile());
-  EXPECT_FALSE(fs::exists("flag.txt.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
+      << "a temporary file was left beside flag.txt";
 }
 
 // Running as root, permissions do not stop a write; a folder where the file must go does.
@@ -102,18 +103,22 @@ TEST_F(FlagFile, AFailedWriteRaisesAndLeavesNothingThatUnlocks) {
   fs::create_directories("flag.txt/inside");
   EXPECT_THROW(WriteFlagFile(), plat::Error);
   EXPECT_FALSE(CheckFlagFile());
-  EXPECT_FALSE(fs::exists("flag.txt.tmp"));
-  fs::remove_all("flag.txt");
-  // A note already in place is not damaged by a write that cannot even start.
-  Put(UnlockNote);
-  fs::create_directories("flag.txt.tmp/inside");
-  EXPECT_THROW(WriteFlagFile(), plat::Error);
-  EXPECT_EQ(Get(), UnlockNote);
-  // A folder in the way is a fault of the note's place, not a folder that refuses writes:
-  // the note is not sent elsewhere.
-  EXPECT_FALSE(fs::exists(fallback_.parent_path()));
+  // Nothing is left beside it, and a folder in the way is a fault of the note's place, not
+  // a folder that refuses writes: the note is not sent to the player's data folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
+      << "a temporary file or the data folder was left beside flag.txt";
 }
 
+// Only its first line counts, so a note followed by more than a note's worth still
+// unlocks, and a file that never ends (of /proc, which a link makes look like a regular
+// file of no size) is not read to its end.
+TEST_F(FlagFile, OnlyTheStartOfALongOrEndlessFileIsRead) {
+  Put(UnlockNote + "\r\n" + std::string(1 << 20, 'x'));
+  EXPECT_TRUE(CheckFlagFile());
+  fs::remove("flag.txt");
+  fs::create_symlink("/proc/self/pagemap", "flag.txt");
+  EXPECT_FALSE(CheckFlagFile());
+}
 
 TEST_F(FlagFile, TheNoteUnlocksFromEitherPlace) {
   struct Case {

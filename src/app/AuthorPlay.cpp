@@ -71,6 +71,11 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
         error = "--at '" + at + "' has a character without a Shift-JIS (CP932) form";
         return false;
       }
+      if (FaultOfScriptName(options.startFile) != ScriptNameFault::None) {
+        error = "--at '" + at + "': " + plat::ToUtf8(ScriptNameFaultText(
+                                             FaultOfScriptName(options.startFile)));
+        return false;
+      }
     } else {
       error = "unknown argument '" + arg + "'";
       return false;

@@ -18,6 +18,14 @@ packages=(
   wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
 )
 
+# The Debian package (make deb) and its tests: dpkg-shlibdeps and dpkg-buildflags, the
+# ELF check CPack runs before dpkg-shlibdeps, and the checkers of the package's files.
+deb_packages=(
+  dpkg-dev file imagemagick
+  lintian appstream desktop-file-utils
+)
+packages+=("${deb_packages[@]}")
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

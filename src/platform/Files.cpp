@@ -45,6 +45,15 @@ int ReadRegularFile(const std::string& nativePath, size_t maxBytes, std::string&
   }
 }
 
+bool EnterGameFolder() {
+  if (IsFolder("dat")) return true;
+  const std::string program = ProgramFolder();
+  if (program.empty()) return false;
+  for (const std::string& folder : {program, program + "/" QV_DATA_FROM_PROGRAM})
+    if (IsFolder(folder + "/dat")) return ChangeFolder(folder) == 0;
+  return false;
+}
+
 std::string ReadErrorMessage(int code, size_t maxBytes) {
   if (code == ENODEV) return "not a regular file";
   if (code == EFBIG) return "larger than " + std::to_string(maxBytes) + " bytes";

@@ -41,8 +41,26 @@ int RemoveFile(const std::string& nativePath);
 // separator ($XDG_CONFIG_HOME/quorvane, ~/.config/quorvane; %APPDATA%\quorvane on Windows).
 // Empty when the system names none. The folder may not exist yet.
 std::string ConfigFolder();
+// The folder that keeps what the game writes for the player when its own folder cannot
+// be written ($XDG_DATA_HOME/quorvane, ~/.local/share/quorvane; %APPDATA%\quorvane on
+// Windows). Empty when the system names none. The folder may not exist yet.
+std::string DataFolder();
 // Makes the folder and its parents; 0 or an errno-style code.
 int MakeFolders(const std::string& nativePath);
+
+// The folder that holds the running program, without a trailing separator; empty when
+// the system cannot say.
+std::string ProgramFolder();
+bool IsFolder(const std::string& nativePath);
+int ChangeFolder(const std::string& nativePath);  // 0 or an errno-style code
+
+// Makes the game's folder (the one that holds dat/) the working directory, so that the
+// game's relative names work wherever the program was started: the working directory
+// when it holds dat/ (a source checkout, a story being written), else the program's own
+// folder (a portable copy), else the installed layout's data folder, found from the
+// program's folder (/usr/games -> /usr/share/games/quorvane). False when none holds dat/:
+// the working directory is left as it is, and the game names the file it misses.
+bool EnterGameFolder();
 
 // Writes bytes to a temporary file made fresh beside nativePath (a random name, created
 // exclusively, so nothing that already stands there, a link least of all, is followed or

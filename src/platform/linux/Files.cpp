@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace plat {
 
@@ -76,13 +77,23 @@ int WriteNewFile(const std::string& nativePath, std::string_view bytes) {
   return error;
 }
 
-std::string ConfigFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg == '/') return std::string(xdg) + "/quorvane";  // relative: ignored
+namespace {
+
+// The game's folder under an XDG base folder: the variable's value when it is absolute (a
+// relative one is ignored, as the XDG rules say), else its default under $HOME.
+std::string XdgFolder(const char* variable, const char* underHome) {
+  const char* xdg = std::getenv(variable);
+  if (xdg && *xdg == '/') return std::string(xdg) + "/quorvane";
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.config/quorvane";
+  if (home && *home) return std::string(home) + underHome + "/quorvane";
   return {};
 }
+
+}  // namespace
+
+std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string DataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
 
 int MakeFolders(const std::string& nativePath) {
   if (nativePath.empty()) return ENOENT;
@@ -94,6 +105,29 @@ int MakeFolders(const std::string& nativePath) {
   struct stat st;
   if (stat(nativePath.c_str(), &st) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+std::string ProgramFolder() {
+  std::vector<char> path(4096);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < path.size()) {
+      const std::string program(path.data(), n);
+      const size_t slash = program.rfind('/');
+      return slash == std::string::npos || slash == 0 ? std::string() : program.substr(0, slash);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+bool IsFolder(const std::string& nativePath) {
+  struct stat st;
+  return stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int ChangeFolder(const std::string& nativePath) {
+  return chdir(nativePath.c_str()) == 0 ? 0 : (errno ? errno : EIO);
 }
 
 }  // namespace plat

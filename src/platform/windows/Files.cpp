@@ -127,6 +127,34 @@ std::string ConfigFolder() {
   return Narrow(appData) + "\\quorvane";
 }
 
+// Beside the settings: a Windows folder that cannot be written (one under Program Files)
+// keeps the unlock note for the player in the same per-user place.
+std::string DataFolder() { return ConfigFolder(); }
+
+std::string ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::string() : Narrow(path.substr(0, slash));
+}
+
+bool IsFolder(const std::string& nativePath) {
+  const DWORD attributes = GetFileAttributesW(Wide(nativePath).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int ChangeFolder(const std::string& nativePath) {
+  return SetCurrentDirectoryW(Wide(nativePath).c_str()) ? 0 : ErrnoOf(GetLastError());
+}
+
 // Makes each folder along the path in turn, after its root ("C:\", "\\server\share\").
 int MakeFolders(const std::string& nativePath) {
   if (nativePath.empty()) return ENOENT;

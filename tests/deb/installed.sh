@@ -3,7 +3,8 @@
 # ordinary user (nobody, when the test runs as root) with a home of the test's own:
 #   tests/deb/installed.sh SOURCE_DIR BINARY_DIR PACKAGE
 # - /usr/games/quorvane started from an empty folder finds the installed data and shows
-#   the title page, without the spectator button;
+#   the title page, without the spectator button; so does a copy of the installed tree
+#   moved elsewhere as a whole;
 # - started in a read-only folder that holds a short story in dat/ (a folder's own dat/
 #   comes first, so the installed program plays it), the story is won: the note goes to
 #   ~/.local/share/quorvane/flag.txt, and nothing is written in either folder;
@@ -57,6 +58,19 @@ wait_game_window
 wait_until 20 "title page of the installed game started from an empty folder" shows title_page
 all_page_colour "$shot" 176 256 113 41 || fail "spectator button shown before any win"
 close_game
+
+# The installed tree moved elsewhere as a whole: the program finds its data from its own
+# folder, not from where it was installed.
+mkdir -p "$scratch/moved/games" "$scratch/moved/share/games"
+cp /usr/games/quorvane "$scratch/moved/games/"
+cp -r /usr/share/games/quorvane "$scratch/moved/share/games/"
+chmod -R a+rX "$scratch/moved"
+sed -i "s|/usr/games/quorvane|$scratch/moved/games/quorvane|" "$game"
+start_game "$scratch/elsewhere"
+wait_game_window
+wait_until 20 "title page of the moved installed tree" shows title_page
+close_game
+sed -i "s|$scratch/moved/games/quorvane|/usr/games/quorvane|" "$game"
 
 won_story "$scratch/won.txt"
 make_dat "$scratch/story" "$scratch/won.txt"

@@ -96,4 +96,4 @@ bench-windows: build windows
 	bash bench/realgame/run-windows.sh build build-windows
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows build-play dist
+	rm -rf build build-asan build-fuzz build-windows build-play build-deb dist

@@ -16,12 +16,23 @@ packages=(
   xclip                                # the window tests read the clipboard
   g++-mingw-w64-x86-64-posix           # the Windows build (make windows)
   wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
-  emscripten dpkg-dev                  # the browser build; dpkg-dev unpacks Debian's sources
-  opus-tools                           # the page's tunes, rendered at build time
-  chromium python3                     # the browser tests: the browser and a local server
 )
-# npm drives the browser tests; a Node.js from elsewhere brings its own npm.
-command -v npm >/dev/null || packages+=(npm)
+
+# The Debian package (make deb) and its tests: dpkg-shlibdeps and dpkg-buildflags, the
+# ELF check CPack runs before dpkg-shlibdeps, and the checkers of the package's files.
+deb_packages=(
+  dpkg-dev file imagemagick
+  lintian appstream desktop-file-utils
+)
+packages+=("${deb_packages[@]}")
+
+# The browser build (make web) and its tests: emscripten, dpkg-dev to unpack Debian's
+# source packages of the text libraries, opus-tools for the page's tunes, Chromium and a
+# local server for the tests; npm installs their driver (a Node.js from elsewhere brings
+# its own npm).
+web_packages=(emscripten dpkg-dev opus-tools chromium python3)
+command -v npm >/dev/null || web_packages+=(npm)
+packages+=("${web_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -68,7 +68,21 @@ function qvRestoreStorage() {
   }
 }
 
-// Called by the back end once a file is whole in its place (or removed).
+// A file the game writes is whole once it is renamed into place (the platform writes a
+// temporary file first); then it is kept as one storage item, and a removed file is
+// forgotten. The data fetched from the server is never renamed or removed.
+function qvPersistWrites() {
+  var rename = FS.rename, unlink = FS.unlink;
+  FS.rename = function (from, to) {
+    rename(from, to);
+    qv.persist(to);
+  };
+  FS.unlink = function (path) {
+    unlink(path);
+    if (path.slice(-4) !== '.tmp') qv.persist(path);
+  };
+}
+
 qv.persist = function (path) {
   if (!qv.storage) return;
   if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
@@ -171,6 +185,7 @@ Module.preRun = (Module.preRun || []).concat([function () {
   FS.mkdirTree(GAME_DIR);
   FS.chdir(GAME_DIR);
   qvFetchFiles();
+  qvPersistWrites();
 }, qvListen]);
 
 // Sound through Web Audio, which browsers start only after a click or a key. Waves are

@@ -32,10 +32,16 @@ function sameFrame(a, b) {
 
 function differingPixels(a, b) {
   if (a.width !== b.width || a.height !== b.height) return `size ${a.width}x${a.height}`;
-  let n = 0;
-  for (let i = 0; i < a.bgr.length; i += 3)
-    if (a.bgr[i] !== b.bgr[i] || a.bgr[i + 1] !== b.bgr[i + 1] || a.bgr[i + 2] !== b.bgr[i + 2]) ++n;
-  return `${n} pixels differ`;
+  let n = 0, x0 = a.width, y0 = a.height, x1 = -1, y1 = -1, first = '';
+  for (let i = 0; i < a.bgr.length; i += 3) {
+    if (a.bgr[i] === b.bgr[i] && a.bgr[i + 1] === b.bgr[i + 1] && a.bgr[i + 2] === b.bgr[i + 2])
+      continue;
+    const x = (i / 3) % a.width, y = Math.floor(i / 3 / a.width);
+    if (!n++) first = ` (first at ${x},${y}: ${a.bgr.subarray(i, i + 3).join('/')} against ` +
+                      `${b.bgr.subarray(i, i + 3).join('/')})`;
+    x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+  }
+  return `${n} pixels differ in x ${x0}..${x1}, y ${y0}..${y1}${first}`;
 }
 
 // How many pixels of a rectangle of the frame are not the page's grey.

@@ -45,7 +45,8 @@ TEST(PlayOptionsTest, ReadsTheToolsArgumentsAndRefusesAnythingElse) {
   EXPECT_TRUE(options.startFile.empty() && !options.spectate && options.reloadFile.empty());
   const std::vector<std::vector<std::string>> wrong = {
       {"--at"}, {"--at", "story.txt"}, {"--at", "@start"}, {"--at", "story.txt@"},
-      {"--at", "🍣.txt@start"}, {"--reload-on"}, {"--spectator"}, {"story.txt"}};
+      {"--at", "🍣.txt@start"}, {"--at", "../story.txt@start"}, {"--at", "/tmp/x.txt@start"},
+      {"--reload-on"}, {"--spectator"}, {"story.txt"}};
   for (const auto& args : wrong) {
     SCOPED_TRACE(args.back());
     error.clear();
@@ -59,8 +60,8 @@ TEST(PlayOptionsTest, ReadsTheToolsArgumentsAndRefusesAnythingElse) {
 // the lines after the label set them.
 TEST_F(PlayLoop, StartsAtALabelOfAChainedScriptOnTheGamePage) {
   Story({"#PDown 0", "はじめ", "#FileGoto 第二幕.txt @場面"});
-  WriteScript(Path("dat/第二幕.txt"), {"#T", "#PDown 9", "まえ", "@場面", "#A", "ここから",
-                                      "#T", "つぎ", "#Stop"});
+  WriteScript(Utf8Path("dat/第二幕.txt"),
+              {"#T", "#PDown 9", "まえ", "@場面", "#A", "ここから", "#T", "つぎ", "#Stop"});
   std::optional<bool> titleSeen;
   int32_t speakerAtFirst = -1, drainAtFirst = -1;
   Watch([&] {
@@ -127,7 +128,7 @@ TEST_F(PlayLoop, SpectatingNeverWritesTheNote) {
 TEST_F(PlayLoop, ReloadsAfterAnEditAndKeepsTheGameAfterABrokenOne) {
   headless::SetScreenSize(1920, 1080);  // the window opens at 2x
   Story({"#PDown 0", "#FileGoto 二.txt @場面"});
-  WriteScript(Path("dat/二.txt"), {"@場面", "ふるい", "#Stop"});
+  WriteScript(Utf8Path("dat/二.txt"), {"@場面", "ふるい", "#Stop"});
   const std::string tooManyWords = "a b c d e f g h i j k l m n o p q";
   struct Edit {
     Lines script;
@@ -169,7 +170,7 @@ TEST_F(PlayLoop, ReloadsAfterAnEditAndKeepsTheGameAfterABrokenOne) {
       closing = true;
       return;
     }
-    WriteScript(Path("dat/二.txt"), edits[next].script);
+    WriteScript(Utf8Path("dat/二.txt"), edits[next].script);
     WriteFile(Path("reload"), std::to_string(next));
     editedAt = headless::Now();
     typedAtEdit = Typed().size();

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/web/Canvas.h"
 
 namespace backend {
 
 namespace {
 
-std::vector<uint8_t> rgba;  // the frame as the canvas takes it
+std::vector<uint32_t> rgba;  // the frame as the canvas takes it
 
 EM_JS(void, JsShowCanvas, (), {
   document.getElementById('status').style.display = 'none';
@@ -28,7 +29,7 @@ EM_JS(void, JsShowCanvas, (), {
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 
 // The canvas is kept in memory (willReadFrequently): the tests read it back often.
-EM_JS(void, JsPutFrame, (const uint8_t* pixels, int width, int height), {
+EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height), {
   var canvas = Module.canvas;
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
@@ -114,17 +115,7 @@ bool Fullscreen() { return JsFullscreen(); }
 
 void Present(const uint8_t* pixels, size_t stride, int width, int height) {
   if (width <= 0 || height <= 0) return;
-  rgba.resize(static_cast<size_t>(width) * height * 4);
-  uint8_t* out = rgba.data();
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < width; ++x, out += 4) {
-      out[0] = row[3 * x + 2];
-      out[1] = row[3 * x + 1];
-      out[2] = row[3 * x];
-      out[3] = 255;
-    }
-  }
+  web::ToCanvas(pixels, stride, width, height, rgba);
   JsPutFrame(rgba.data(), width, height);
 }
 

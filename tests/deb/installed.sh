@@ -21,16 +21,21 @@ need_tools flock setpriv apt-get dpkg-query
 as_root=
 [ "$(id -u)" -eq 0 ] || as_root="sudo -n"
 exec 9>"${TMPDIR:-/tmp}/quorvane-package-test.lock"
-flock -w 900 9 || fail "another run of this test kept the package for 15 minutes"
+flock -w 300 9 || fail "another run of this test kept the package for 5 minutes"
 
 apt_get() {
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=600 -y "$@" \
+  $as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y "$@" \
     >>"$scratch/apt.log" 2>&1
 }
 clean_up_more() {
   apt_get remove quorvane || { cat "$scratch/apt.log" >&2; return 1; }
   [ ! -e /usr/games/quorvane ] || { echo "/usr/games/quorvane is left after removal" >&2; return 1; }
 }
+# A package of that name left by a run that was killed is taken away first, so that the
+# one under test is what gets installed, even at the same version.
+if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'ok installed'; then
+  apt_get remove quorvane || fail "cannot remove the quorvane package already installed"
+fi
 apt_get install --no-install-recommends "$deb" || fail "cannot install the package: $(tail -5 "$scratch/apt.log")"
 [ -x /usr/games/quorvane ] || fail "the package put no /usr/games/quorvane"
 

@@ -71,8 +71,10 @@ Message FromInput(const backend::InputEvent& e) {
     case K::KeyUp: m.msg = WM_KEYUP; break;
     case K::Close: m.msg = WM_CLOSE; break;
   }
-  if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP)
+  if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP) {
     m.wParam = VirtualKey(e.key);
+    if (e.repeat) m.lParam = kKeyRepeatBit;
+  }
   else
     m.lParam = MakeLParam(e.x, e.y);
   return m;
@@ -381,9 +383,12 @@ void Window::HandleMouse(const Message& m) {
   }
 }
 
-// Space and Return click the focused button; Tab moves the focus to the next tab stop.
+// Space and Return click the focused button, once per press: a held key would otherwise
+// click again with every repeat (and STOP/GO! flip back and forth). Tab moves the focus
+// to the next tab stop, repeatedly while held.
 void Window::HandleKey(const Message& m) {
   if (m.wParam == VK_SPACE || m.wParam == VK_RETURN) {
+    if (m.lParam & kKeyRepeatBit) return;
     if (focus_ && focus_->Showing() && focus_->OnClick) focus_->OnClick();
   } else if (m.wParam == VK_TAB) {
     std::vector<Button*> stops;

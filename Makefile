@@ -2,18 +2,34 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build run check test asan fuzz dat clean test-window bench-window install uninstall \
-  windows check-windows bench-windows
+.PHONY: deps deps-run game-build game build run check test asan fuzz dat clean test-window \
+  bench-window install uninstall windows check-windows bench-windows
+
+# The Debian packages of one purpose each (scripts/install-deps.sh keeps the lists):
+# deps-run what building and playing the game needs, deps what `make check` needs.
+deps-run:
+	@bash scripts/install-deps.sh run
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run check
 
+# The players' build, in its own folder: the game and its tools with no tests and no
+# benchmarks, so it needs no test libraries. A rule that wants one of its programs
+# depends on game-build and builds that target in $(GAME_BUILD).
+GAME_BUILD = build-game
+game-build: deps-run
+	cmake -S . -B $(GAME_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF
+
+game: game-build
+	cmake --build $(GAME_BUILD) -j $(JOBS) --target quorvane
+
+run: game
+	./$(GAME_BUILD)/quorvane
+
+# Everything: the game, its tools, the tests and the benchmarks.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=ON -DQV_BENCH=ON
 	cmake --build build -j $(JOBS)
-
-run: build
-	./build/quorvane
 
 # Every test on the normal build, then on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzzer for a bounded time on its seed corpus,
@@ -78,4 +94,4 @@ bench-windows: build windows
 	bash bench/realgame/run-windows.sh build build-windows
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows dist
+	rm -rf build $(GAME_BUILD) build-asan build-fuzz build-windows dist

@@ -1,22 +1,61 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the game need.
-# Does nothing when they are all present; otherwise updates the package lists once and
-# installs only what is missing (with sudo when not root).
+# Installs the Debian packages of one or more purposes:
+#   scripts/install-deps.sh [--list] PURPOSE...   (no purpose: every one)
+# Each purpose has one list below and names the purposes it builds on, so a package is
+# listed once, where it is first needed. Does nothing when they are all present;
+# otherwise updates the package lists once and installs only what is missing (with sudo
+# when not root). --list only prints the packages, one a line.
 set -euo pipefail
 
-packages=(
+# run: build the game alone and play it (make run).
+run=(
   build-essential cmake pkgconf        # compiler and build
-  clang libclang-rt-14-dev             # libFuzzer targets over the file loaders
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev
   libfluidsynth-dev                    # the synthesiser the music plays through
   fonts-ipafont-gothic                 # IPAPGothic: the proportional Japanese face
   timgm6mb-soundfont                   # the General MIDI soundfont the music plays through
+)
+needs_run=()
+
+# check: build and run every test, benchmark and fuzzer (make check).
+check=(
   googletest libbenchmark-dev
+  clang libclang-rt-14-dev             # libFuzzer targets over the file loaders
   xvfb xauth xdotool imagemagick       # tests and screenshots of the real window
   xclip                                # the window tests read the clipboard
+  openbox                              # a real window manager for the message box tests
   g++-mingw-w64-x86-64-posix           # the Windows build (make windows)
   wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
 )
+needs_check=(run)
+
+# Further purposes go here, each as a list and what it builds on, e.g.
+#   web=(...)   needs_web=(run)       deb=(...)   needs_deb=(run)
+purposes=(run check)
+
+# The packages of a purpose and of every purpose it builds on.
+packages_of() {
+  local purpose=$1 list needs
+  needs="needs_${purpose}[@]"
+  for list in "${!needs}"; do packages_of "$list"; done
+  list="${purpose}[@]"
+  printf '%s\n' "${!list}"
+}
+
+list_only=false
+[ "${1:-}" = --list ] && { list_only=true; shift; }
+[ $# -eq 0 ] && set -- "${purposes[@]}"
+for purpose in "$@"; do
+  case " ${purposes[*]} " in
+    *" $purpose "*) ;;
+    *) echo "install-deps.sh: no purpose '$purpose' (purposes: ${purposes[*]})" >&2; exit 2 ;;
+  esac
+done
+packages=($(for purpose in "$@"; do packages_of "$purpose"; done | sort -u))
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -26,6 +26,14 @@ int ReadWholeFile(const std::string& nativePath, std::string& bytes);
 int RenameFile(const std::string& from, const std::string& to);  // replaces `to`
 int RemoveFile(const std::string& nativePath);
 
+// The separator of native paths, for joining a folder and a name so that a path shown to
+// the player reads as the system writes it.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
 // The folder that keeps the player's settings, by native name, without a trailing
 // separator ($XDG_CONFIG_HOME/quorvane, ~/.config/quorvane; %APPDATA%\quorvane on Windows).
 // Empty when the system names none. The folder may not exist yet.

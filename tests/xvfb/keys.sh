@@ -41,27 +41,12 @@ key m
 back_at=$(size)
 wait_until 10 "sound again after M again" sounding_since "$back_at"
 
-# held KEY SECONDS NAME: holds KEY down for SECONDS (the server auto-repeats it from about
-# half a second on) while watching the remembered setting NAME, which every toggle writes;
-# it must change once and stay. Each change is seen: the repeats come 40 ms apart.
-held() {
-  local name=$3 settings=$scratch/config/quorvane/settings.ini seen="" now end
-  xdotool windowfocus --sync "$game_win" 2>/dev/null || xdotool windowfocus "$game_win"
-  xdotool keydown "$1"
-  end=$(($(now_ms) + $2 * 1000))
-  while [ "$(now_ms)" -lt "$end" ]; do
-    now=$(sed -n "s/^$name=//p" "$settings" 2>/dev/null || true)
-    [ -n "$now" ] && [ "$now" != "${seen##* }" ] && seen="$seen $now"
-    sleep 0.01
-  done
-  xdotool keyup "$1"
-  [ "$seen" = " 1" ] || [ "$seen" = " 0 1" ] || fail "$1 held: $name went${seen:- nowhere}"
-}
-held m 2 muted
+settings=$scratch/config/quorvane/settings.ini
+held_key "$game_win" m 2 "$settings" muted
 muted_at=$(size)
 sleep 1
 silent_since "$muted_at" || fail "sound in the output after a held M"
-held F11 2 fullscreen
+held_key "$game_win" F11 2 "$settings" fullscreen
 
 close_game
 echo "ok: Ctrl+C copies the title and the page, M mutes and unmutes, held keys act once"

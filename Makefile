@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
 .PHONY: deps deps-run game-build game build run check test asan fuzz dat clean test-window \
-  bench-window install uninstall windows check-windows bench-windows
+  bench-window install uninstall windows check-windows bench-windows play
 
 # The Debian packages of one purpose each (scripts/install-deps.sh keeps the lists):
 # deps-run what building and playing the game needs, deps what `make check` needs.
@@ -16,7 +16,7 @@ deps:
 # The players' build, in its own folder: the game and its tools with no tests and no
 # benchmarks, so it needs no test libraries. A rule that wants one of its programs
 # depends on game-build and builds that target in $(GAME_BUILD).
-GAME_BUILD = build-game
+GAME_BUILD = build-play
 game-build: deps-run
 	cmake -S . -B $(GAME_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF
 
@@ -57,6 +57,13 @@ test-window: build
 # Figures: processor use and start-up time of the real game under Xvfb.
 bench-window: build
 	bash bench/realgame/run.sh build
+
+# The story authors' loop: builds the game and the story tool alone (no tests) in
+# build-play/ and plays assets/story/ on a copy of dat/, again at every save:
+#   make play [AT=FILE@LABEL] [SPECTATE=1]
+play: game-build
+	cmake --build $(GAME_BUILD) -j $(JOBS) --target quorvane quorvane-story
+	./$(GAME_BUILD)/quorvane-story play $(if $(SPECTATE),--spectate) $(if $(AT),--at '$(AT)') assets/story
 
 # Makes dat/ from assets/ with the project's own tools.
 dat: build

@@ -1,4 +1,17 @@
-// Quorvane: start the game in the current working directory, which holds dat/.
+// Quorvane: start the game in the current working directory, which holds dat/. A player
+// gives no arguments; the story tool's play loop gives the options of AuthorPlay.h.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/Unit1.h"
 
-int main() { return RunProgram(); }
+int main(int argc, char** argv) {
+  PlayOptions options;
+  std::string error;
+  if (!ParsePlayOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+    return 2;
+  }
+  return RunProgram(options);
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AuthorPlay.h"
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
@@ -121,6 +122,7 @@ void TForm1::BtnTitleClick() {
   BtnDummy->SetFocus();
   StartGame();
   BtnMain->SetCaption("FIRE!!");
+  GoToPlayStart(false);
 }
 
 void TForm1::BtnTitle2Click() {
@@ -128,6 +130,7 @@ void TForm1::BtnTitle2Click() {
   StartGame();
   BtnMain->SetCaption("STOP");
   GameState = Watching;
+  GoToPlayStart(true);
 }
 
 void TForm1::showFPS() {
@@ -159,6 +162,7 @@ void BackToTitle() {
   SetSlot(2, 0, DrawScene);
   SetSlot(3, 0, DrainTick);
   SetSlot(4, 0, TextTick);
+  WatchForReload();
   ResetScroll();
   // A missing or broken story is reported by InitStory itself, which ends the program
   // with a failure status; any other error it raises does the same here.
@@ -170,7 +174,7 @@ void BackToTitle() {
     plat::ApplicationTerminate();
   }
   ResetValues();
-  Form1->BtnTitle2->SetVisible(CheckFlagFile());
+  Form1->BtnTitle2->SetVisible(CheckFlagFile() || SpectatorAlwaysOffered());
   PlacePage(Form1->PageTitle, true);
   PlacePage(Form1->PageMain, false);
   Form1->BtnMain->SetVisible(true);
@@ -203,8 +207,9 @@ void ResetModules() {
   Unit1Init();
 }
 
-int RunProgram() {
+int RunProgram(const PlayOptions& options) {
   ResetModules();
+  AuthorPlayInit(options);
   plat::ApplicationInitialize();
   plat::SetApplicationTitle(kTitle);
   std::unique_ptr<TForm1> form;
@@ -221,6 +226,7 @@ int RunProgram() {
   try {
     form->FormCreate();
     created = true;
+    if (!plat::ApplicationTerminated()) StartAtPlayLabel();
   } catch (const plat::Error& e) {
     plat::ShowError(e.Text());
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AuthorPlay.h"
 #include "platform/Toolkit.h"
 
 class TForm1 : public plat::Window {
@@ -45,5 +46,6 @@ void TitleFadeTick();
 
 // Puts every module's state back as it is at program start.
 void ResetModules();
-// The whole program: start, run and end. Returns the exit status.
-int RunProgram();
+// The whole program: start, run and end. Returns the exit status. The options come from
+// the story tool's play loop; a player's start has none.
+int RunProgram(const PlayOptions& options = {});

@@ -26,9 +26,13 @@ const std::string UnlockNote =
     "\x83\x40\x83\x43\x83\x8B\x82\xF0\x8E\x63\x82\xB7\x82\xC6\x8A\xCF\x90\xED\x83\x82"
     "\x81\x5B\x83\x68\x82\xAA\x91\x49\x82\xD7\x82\xDC\x82\xB7\x81\x42";
 const char* const FlagFileName = "flag.txt";
+bool WriteNoteOnWin = true;
 
 // The values at program start are those of a fresh game.
-void UnitCoreInit() { ResetValues(); }
+void UnitCoreInit() {
+  ResetValues();
+  WriteNoteOnWin = true;
+}
 
 void ResetValues() {
   Power = 100;

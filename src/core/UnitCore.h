@@ -21,6 +21,9 @@ extern const int32_t FireBoost[2];
 // The 56 Shift-JIS bytes of the note in flag.txt.
 extern const std::string UnlockNote;
 extern const char* const FlagFileName;  // "flag.txt"
+// A win writes the note, except in an author's spectator run, which must not unlock the
+// game for its players.
+extern bool WriteNoteOnWin;
 
 void UnitCoreInit();
 void ResetValues();

@@ -76,6 +76,7 @@ void EndOfStory() {
 
 void WinAndWriteNote() {
   WinGame();
+  if (!WriteNoteOnWin) return;
   try {
     WriteFlagFile();
   } catch (const plat::Error& e) {
@@ -115,14 +116,8 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
     case CommandId::FileGoto: {
       const std::string label = tokens[2];
       lastJump = here;
-      if (!LoadOrEnd("dat\\" + tokens[1])) {
-        // The box has been shown and the program is ending: stop the story here rather
-        // than read on and perhaps meet the same file again and again.
-        HaltFlag = true;
-        return LineResult::EndStep;
-      }
+      if (!GoToFileLabel(tokens[1], label)) return LineResult::EndStep;
       budget -= ScriptSize + LoadCost;
-      PendingLabel = label;
       break;
     }
     case CommandId::A:
@@ -191,6 +186,17 @@ void UnitStoryInit() {
   ClearStoryState();
   NewPageFlag = false;
   StepLineLimit = DefaultStepLineLimit;
+}
+
+bool GoToFileLabel(const std::string& file, const std::string& label) {
+  if (!LoadOrEnd("dat\\" + file)) {
+    // The box has been shown and the program is ending: stop the story here rather than
+    // read on and perhaps meet the same file again and again.
+    HaltFlag = true;
+    return false;
+  }
+  PendingLabel = label;
+  return true;
 }
 
 void InitStory() {

@@ -23,6 +23,10 @@ extern int32_t StepLineLimit;
 void UnitStoryInit();
 void InitStory();
 void StoryStep();
+// Goes on at `label` of the script `file` in dat/ (Shift-JIS names), as "#FileGoto file
+// label" does: the script is loaded now and the next step jumps. A script that cannot be
+// loaded is reported, the story halts and the program ends (false).
+bool GoToFileLabel(const std::string& file, const std::string& label);
 
 // Reads the integer of "#PDown": decimal with an optional sign, or hexadecimal after "$"
 // or "0x", within 32 bits signed. Raises plat::Error "'%s' は整数ではありません".

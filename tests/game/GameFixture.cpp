@@ -29,7 +29,11 @@ Image Sprite(Px key, Px body) {
   return image;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) { PutFile(path.string(), bytes); }
+// By the path's UTF-8 name: a Japanese name stays itself on every system.
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  const std::u8string name = path.u8string();
+  PutFile(std::string(name.begin(), name.end()), bytes);
+}
 
 std::string ReadFile(const fs::path& path) { return GetFile(path.string()); }
 

@@ -23,16 +23,21 @@ struct ToolRun {
   std::string output;  // stdout and stderr
 };
 
-ToolRun Tool(const std::string& args) {
-  const std::string tool = QV_BINARY_DIR "/quorvane-story";
-  if (!fs::exists(tool)) return {-1, tool + " has not been built"};
-  std::FILE* p = popen((tool + " " + args + " 2>&1").c_str(), "r");
+// Runs a shell command line and collects its status and output.
+ToolRun Shell(const std::string& command) {
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
   if (!p) return {-1, "popen failed"};
   std::string out;
   char buffer[4096];
   while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
   int status = pclose(p);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+ToolRun Tool(const std::string& args) {
+  const std::string tool = QV_BINARY_DIR "/quorvane-story";
+  if (!fs::exists(tool)) return {-1, tool + " has not been built"};
+  return Shell(tool + " " + args);
 }
 
 std::string Sjis(const Lines& utf8Lines) {
@@ -265,3 +270,58 @@ TEST(ShippedStory, ChecksClean) {
 }
 
 }  // namespace
+
+// play refuses what it cannot play before any game starts, naming the sources' own files
+// and lines; ./dat/ is never written and the scratch copy is gone when play ends. A story
+// that plays is handed to the game, whose status play ends with (here the game's refusal
+// to start without a display).
+TEST(StoryPlay, ReportsProblemsInTheSourcesAndLeavesTheGameFolderAlone) {
+  TempDir dir;
+  PutFile("dat/story.txt", "the shipped script");
+  PutFile("dat/title.txt", "title");
+  PutFile("dat/kestrun.bmp", "picture");
+  fs::create_directories("tmp");
+  const auto source = [](const std::string& name, const Lines& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    PutFile("src/" + name, text);
+  };
+  source("story.txt", {"#PDown 0", "はじめ", "#FileGoto 二.txt @場面", "#Goto @どこにも"});
+  source("二.txt", {"@場面", "ここ", "#Win", "おわり"});
+  const std::string play = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=tmp SDL_VIDEODRIVER=x11 "
+                           QV_BINARY_DIR "/quorvane-story play ";
+  const std::string tooManyWords = "a b c d e f g h i j k l m n o p q";
+  struct Case {
+    Lines secondScript;  // 二.txt; none: as above
+    std::string args;
+    int status;  // -1: the game's own failure
+    std::string expected;
+  } cases[] = {
+      {{}, "", 2, "no source folder"},
+      {{}, "--at 二.txt src", 2, "FILE@LABEL"},
+      {{}, "--at 三.txt@場面 src", 2, "no script src/三.txt"},
+      {{}, "--at 二.txt@どこ src", 1, "src/二.txt: no label @どこ to start at"},
+      {{}, "src extra", 2, "unknown argument 'extra'"},
+      {{"@場面", "すし🍣"}, "src", 1, "src/二.txt:2: column 3: '🍣'"},
+      {{"@場面", tooManyWords}, "src", 1, "src/二.txt:2: more than 16 words"},
+      // Played, with the check's report on the sources; the game cannot start.
+      {{}, "--at 二.txt@場面 src", -1, "src/story.txt:4: #Goto: no line '@どこにも'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    if (!c.secondScript.empty()) source("二.txt", c.secondScript);
+    ToolRun r = Shell(play + c.args);
+    if (!c.secondScript.empty()) source("二.txt", {"@場面", "ここ", "#Win", "おわり"});
+    if (c.status >= 0)
+      EXPECT_EQ(r.status, c.status) << r.output;
+    else
+      EXPECT_GT(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    if (c.status == 1) {
+      EXPECT_NE(r.output.find("nothing to play"), std::string::npos) << r.output;
+    }
+    EXPECT_TRUE(fs::is_empty("tmp")) << "the scratch copy was left";
+  }
+  EXPECT_EQ(GetFile("dat/story.txt"), "the shipped script");
+  EXPECT_EQ(std::distance(fs::directory_iterator("dat"), fs::directory_iterator()), 3);
+}

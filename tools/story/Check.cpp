@@ -39,7 +39,8 @@ struct Line {
 
 struct Script {
   std::string name;   // as the game names it: "dat\part2.txt"
-  std::string shown;  // its native path, which the report names: "dat/part2.txt" (UTF-8)
+  std::string path;   // its native path: "dat/part2.txt" (UTF-8)
+  std::string shown;  // what the report names: its path, or its source beside the sources
   bool exists = false;
   bool loaded = false;  // read; lines the game cannot load are kept as empty lines
   std::vector<std::string> stored;  // the stored lines, "#End" last
@@ -93,8 +94,9 @@ Line Classify(const std::string& stored) {
 
 class Checker {
  public:
-  Checker(const fs::path& base, bool fileMode, bool plain, std::ostream& out)
-      : base_(base), fileMode_(fileMode), plain_(plain), out_(out) {}
+  Checker(const fs::path& base, bool fileMode, bool plain, const std::string& sources,
+          std::ostream& out)
+      : base_(base), fileMode_(fileMode), plain_(plain), sources_(sources), out_(out) {}
 
   int Run(const std::string& storyName) {
     const int story = ScriptFor(storyName);
@@ -142,8 +144,13 @@ class Checker {
     index_[gamePath] = k;
     Script s;
     s.name = gamePath;
-    s.shown = Native(gamePath);
-    s.exists = plat::IsRegularFile(s.shown);
+    s.path = Native(gamePath);
+    s.shown = sources_.empty()
+                  ? s.path
+                  : (fs::path(sources_) / fs::path(s.path).lexically_relative(base_ / "dat"))
+                        .lexically_normal()
+                        .string();
+    s.exists = plat::IsRegularFile(s.path);
     scripts_.push_back(std::move(s));
     if (scripts_[k].exists) Load(k);
     return k;
@@ -154,7 +161,7 @@ class Checker {
   // the lines after it keep their numbers and the scripts it chains to are followed.
   void Load(int k) {
     std::string bytes;
-    if (int code = plat::ReadWholeFile(scripts_[k].shown, bytes)) {
+    if (int code = plat::ReadWholeFile(scripts_[k].path, bytes)) {
       Report(k, 0, std::string("cannot be read: ") + std::strerror(code));
       return;
     }
@@ -377,6 +384,7 @@ class Checker {
   fs::path base_;
   bool fileMode_;
   bool plain_;
+  std::string sources_;
   std::ostream& out_;
   std::vector<Script> scripts_;
   std::map<std::string, int> index_;
@@ -385,15 +393,16 @@ class Checker {
 
 }  // namespace
 
-int CheckStory(const std::string& path, bool plain, std::ostream& out) {
+int CheckStory(const std::string& path, bool plain, std::ostream& out,
+               const std::string& sources) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     if (!fs::is_directory(fs::path(path) / "dat", ec)) {
       out << path << ": holds no dat/ folder\n";
       return 1;
     }
-    return Checker(path, false, plain, out).Run("dat\\story.txt");
+    return Checker(path, false, plain, sources, out).Run("dat\\story.txt");
   }
   fs::path file(path);
-  return Checker(file.parent_path(), true, plain, out).Run(file.filename().string());
+  return Checker(file.parent_path(), true, plain, sources, out).Run(file.filename().string());
 }

@@ -110,14 +110,10 @@ int ScrambleFile(const std::string& in, const std::string& out, std::ostream& er
   return WriteAtomically(out, Descramble(bytes), err) ? 0 : 1;
 }
 
-int EncodeFile(const std::string& in, const std::string& out, bool plain, std::ostream& err) {
-  if (SameFile(in, out)) {
-    err << out << ": is the input file; refusing to overwrite it\n";
-    return 1;
-  }
-  std::string bytes;
-  if (!ReadAll(in, bytes, err)) return 1;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);  // a byte-order mark
+int EncodeText(const std::string& utf8, bool plain, const std::string& name,
+               std::string& encoded, std::ostream& err) {
+  std::string_view bytes = utf8;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark
   // A Ctrl-Z is an ordinary character here: it is kept inside a line and refused at the
   // start of one, where the game would take it for the end of the file.
   std::vector<std::string> lines;
@@ -125,7 +121,7 @@ int EncodeFile(const std::string& in, const std::string& out, bool plain, std::o
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
+    std::string line(bytes.substr(start, end - start));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
     start = end + 1;
@@ -142,12 +138,23 @@ int EncodeFile(const std::string& in, const std::string& out, bool plain, std::o
       text += sjis + "\r\n";
       continue;
     }
-    err << in << ":" << i + 1 << ": " << why << "\n";
+    err << name << ":" << i + 1 << ": " << why << "\n";
     ++errors;
   }
-  if (errors) {
+  encoded = plain ? text : Descramble(text);
+  return errors;
+}
+
+int EncodeFile(const std::string& in, const std::string& out, bool plain, std::ostream& err) {
+  if (SameFile(in, out)) {
+    err << out << ": is the input file; refusing to overwrite it\n";
+    return 1;
+  }
+  std::string bytes, encoded;
+  if (!ReadAll(in, bytes, err)) return 1;
+  if (EncodeText(bytes, plain, in, encoded, err) > 0) {
     err << out << ": not written\n";
     return 1;
   }
-  return WriteAtomically(out, plain ? text : Descramble(text), err) ? 0 : 1;
+  return WriteAtomically(out, encoded, err) ? 0 : 1;
 }

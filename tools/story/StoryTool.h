@@ -3,6 +3,7 @@
 #pragma once
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Applies the byte scrambling of the story files to IN and writes OUT.
 int ScrambleFile(const std::string& in, const std::string& out, std::ostream& err);
@@ -11,5 +12,16 @@ int ScrambleFile(const std::string& in, const std::string& out, std::ostream& er
 int EncodeFile(const std::string& in, const std::string& out, bool plain, std::ostream& err);
 
 // Loads the story at `path` (a folder holding dat/, or one script file) as the game does,
-// follows every "#FileGoto", and reports each problem as "file:line: message".
-int CheckStory(const std::string& path, bool plain, std::ostream& out);
+// follows every "#FileGoto", and reports each problem as "file:line: message". With
+// `sources`, the scripts of dat/ are named as their UTF-8 sources in that folder.
+int CheckStory(const std::string& path, bool plain, std::ostream& out,
+               const std::string& sources = {});
+
+// UTF-8 text (LF or CR LF, an optional byte-order mark) to Shift-JIS lines ended by CR LF,
+// scrambled unless `plain`. Each line that cannot be encoded is reported as
+// "`name`:line: why"; returns how many there were (`encoded` is complete only at 0).
+int EncodeText(const std::string& utf8, bool plain, const std::string& name,
+               std::string& encoded, std::ostream& err);
+
+// The authors' loop: play [--spectate] [--at FILE@LABEL] SRC, from the game's folder.
+int PlayStory(const std::vector<std::string>& args, std::ostream& out);

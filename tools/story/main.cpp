@@ -1,4 +1,4 @@
-// quorvane-story: scramble, unscramble, encode and check the game's story scripts.
+// quorvane-story: scramble, unscramble, encode, check and play the game's story scripts.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,7 +17,10 @@ int Usage() {
                "  quorvane-story check [--plain] DIR|FILE\n"
                "                                      check the story in DIR/dat (or one file\n"
                "                                      and the scripts beside it) as the game\n"
-               "                                      reads it; --plain for unscrambled files\n";
+               "                                      reads it; --plain for unscrambled files\n"
+               "  quorvane-story play [--spectate] [--at FILE@LABEL] SRC\n"
+               "                                      play the UTF-8 scripts of SRC on a copy\n"
+               "                                      of ./dat/, again at each save\n";
   return 2;
 }
 
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   const std::string command = args[0];
   args.erase(args.begin());
+  if (command == "play") return PlayStory(args, std::cout);
   bool flag = false;
   const char* flagName = command == "encode" ? "--no-scramble" : "--plain";
   if (!args.empty() && args[0] == flagName) {

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build draws text with (FreeType, HarfBuzz, SDL2 and
+# SDL2_ttf) for WebAssembly from Debian's own source packages, so the page rasterises text
+# with the same library code as the Linux build. Debian ships none of them built for
+# emscripten, and emscripten's ports download from elsewhere.
+#
+#   build-web-libs.sh PREFIX
+#
+# PREFIX (in the build folder, never in the repository) receives include/ and lib/; the
+# sources and a private package list sit beside them. A finished build is kept: the script
+# does nothing when PREFIX/.done names the same versions.
+set -euo pipefail
+
+prefix=$(realpath -m "$1")
+work="$prefix/src"
+stamp="$prefix/.done"
+packages=(freetype harfbuzz libsdl2 libsdl2-ttf)
+jobs=${JOBS:-$(nproc)}
+
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]} v3" ]; then exit 0; fi
+mkdir -p "$work" "$prefix/include" "$prefix/lib"
+
+# deb-src of the mirror apt already uses, in a private list, so the system's own sources
+# stay untouched.
+apt_dir="$prefix/apt"
+mkdir -p "$apt_dir/lists/partial"
+mirror=$(grep -rhoE 'https?://[^ ]*debian\.org/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
+  | grep -v security | head -n 1 || true)
+mirror=${mirror:-http://deb.debian.org/debian}
+echo "deb-src $mirror bookworm main" > "$apt_dir/sources.list"
+apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=-"
+  -o "Dir::State::Lists=$apt_dir/lists" -o DPkg::Lock::Timeout=600)
+if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
+  apt-get "${apt_opts[@]}" update
+fi
+
+cd "$work"
+for p in "${packages[@]}"; do
+  if ! ls -d "$work/$p"-*/ >/dev/null 2>&1; then
+    apt-get "${apt_opts[@]}" source --only-source "$p"
+  fi
+done
+src_of() { ls -d "$work/$1"-*/ | head -n 1; }
+
+export NODE_PATH=/usr/share/nodejs
+cflags="-O2"
+
+# FreeType: as Debian configures it (its patched ftoption.h comes with the source), without
+# the compressed-font and PNG add-ons the game's face does not use. Curves are flattened by
+# the DDA path the x86-64 build takes, so outlines rasterise to the same pixels.
+ft=$(src_of freetype)
+grep -q __EMSCRIPTEN__ "$ft/src/smooth/ftgrays.c" ||
+  sed -i 's/^#if FT_SSE2                || \\$/#if FT_SSE2 || defined( __EMSCRIPTEN__ ) || \\/' "$ft/src/smooth/ftgrays.c"
+grep -q 'FT_SSE2 || defined( __EMSCRIPTEN__ )' "$ft/src/smooth/ftgrays.c"
+emcmake cmake -S "$ft" -B "$work/build-freetype" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DFT_DISABLE_BROTLI=ON -DBUILD_SHARED_LIBS=OFF
+cmake --build "$work/build-freetype" -j "$jobs"
+cmake --install "$work/build-freetype"
+
+# HarfBuzz: its single-file build, with FreeType.
+hb=$(src_of harfbuzz)
+mkdir -p "$work/build-harfbuzz" "$prefix/include/harfbuzz"
+em++ $cflags -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 -I"$prefix/include/freetype2" \
+  -c "$hb/src/harfbuzz.cc" -o "$work/build-harfbuzz/harfbuzz.o"
+emar rcs "$prefix/lib/libharfbuzz.a" "$work/build-harfbuzz/harfbuzz.o"
+cp "$hb"/src/hb*.h "$prefix/include/harfbuzz/"
+
+# SDL2: only its surfaces and the few helpers SDL_ttf uses; no device subsystem.
+sdl=$(src_of libsdl2)
+emcmake cmake -S "$sdl" -B "$work/build-sdl2" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_VIDEO=OFF \
+  -DSDL_RENDER=OFF -DSDL_EVENTS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_POWER=OFF -DSDL_THREADS=OFF -DSDL_TIMERS=OFF -DSDL_FILE=OFF -DSDL_LOADSO=OFF \
+  -DSDL_CPUINFO=OFF -DSDL_FILESYSTEM=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+cmake --build "$work/build-sdl2" -j "$jobs"
+cmake --install "$work/build-sdl2"
+
+# SDL2_ttf: its one source, with HarfBuzz shaping as Debian builds it.
+ttf=$(src_of libsdl2-ttf)
+mkdir -p "$work/build-sdl2-ttf"
+emcc $cflags -DTTF_USE_HARFBUZZ=1 -I"$prefix/include/SDL2" -I"$prefix/include/freetype2" \
+  -I"$prefix/include/harfbuzz" -c "$ttf/SDL_ttf.c" -o "$work/build-sdl2-ttf/SDL_ttf.o"
+emar rcs "$prefix/lib/libSDL2_ttf.a" "$work/build-sdl2-ttf/SDL_ttf.o"
+cp "$ttf/SDL_ttf.h" "$prefix/include/SDL2/"
+
+echo "${packages[*]} v3" > "$stamp"

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
 .PHONY: deps deps-run game-build game build run check test asan fuzz dat clean test-window \
-  bench-window install uninstall windows check-windows bench-windows play
+  bench-window install uninstall windows check-windows bench-windows play deb
 
 # The Debian packages of one purpose each (scripts/install-deps.sh keeps the lists):
 # deps-run what building and playing the game needs, deps what `make check` needs.
@@ -11,7 +11,7 @@ deps-run:
 	@bash scripts/install-deps.sh run
 
 deps:
-	@bash scripts/install-deps.sh run check
+	@bash scripts/install-deps.sh run check deb
 
 # The players' build, in its own folder: the game and its tools with no tests and no
 # benchmarks, so it needs no test libraries. A rule that wants one of its programs
@@ -36,14 +36,14 @@ build: deps
 # then the Windows build's tests under wine.
 check: test asan fuzz check-windows
 
-test: build
+test: build deb
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE real-window
+	  ctest --output-on-failure -j $(JOBS) -LE 'real-window|package'
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF
@@ -81,6 +81,16 @@ install: build
 uninstall:
 	rm -rf "$(DATA_HOME)/quorvane/quorvane" "$(DATA_HOME)/quorvane/dat"
 	rm -f "$(DATA_HOME)/applications/quorvane.desktop"
+
+# The Debian package, dist/quorvane_VERSION_ARCH.deb: the game built with Debian's
+# hardening flags, installed under /usr as Debian puts games, packed by CPack.
+DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+DEB_CXXFLAGS = $(shell $(DEB_BUILDFLAGS) CXXFLAGS) $(shell $(DEB_BUILDFLAGS) CPPFLAGS)
+deb: deps
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DQV_PACKAGE=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  -DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(shell $(DEB_BUILDFLAGS) LDFLAGS)"
+	cmake --build build-deb -j $(JOBS) --target deb
 
 # The Windows program, cross-built with mingw-w64, in dist/quorvane-windows-x86_64.zip.
 WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \

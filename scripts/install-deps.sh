@@ -29,9 +29,17 @@ check=(
 )
 needs_check=(run)
 
+# deb: the Debian package (make deb) and its tests: dpkg-shlibdeps and dpkg-buildflags,
+# the ELF check CPack runs before dpkg-shlibdeps, and the checkers of the package's files.
+deb=(
+  dpkg-dev file imagemagick
+  lintian appstream desktop-file-utils
+)
+needs_deb=(run)
+
 # Further purposes go here, each as a list and what it builds on, e.g.
-#   web=(...)   needs_web=(run)       deb=(...)   needs_deb=(run)
-purposes=(run check)
+#   web=(...)   needs_web=(run)
+purposes=(run check deb)
 
 # The packages of a purpose and of every purpose it builds on.
 packages_of() {

@@ -1,10 +1,12 @@
-// Quorvane: start the game in the current working directory, which holds dat/. A player
-// gives no arguments; the story tool's play loop gives the options of AuthorPlay.h.
+// Quorvane: find the game's folder (the one that holds dat/), make it the working
+// directory, and start the game there. A player gives no arguments; the story tool's
+// play loop gives the options of AuthorPlay.h.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Unit1.h"
+#include "platform/Files.h"
 
 int main(int argc, char** argv) {
   PlayOptions options;
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane: %s\n", error.c_str());
     return 2;
   }
+  plat::EnterGameFolder();
   return RunProgram(options);
 }

@@ -19,7 +19,7 @@ bool LastStartWatching = false;  // the mode of the game started last
 
 std::string Stamp() {
   std::string bytes;
-  if (plat::ReadWholeFile(Options.reloadFile, bytes) != 0) return {};
+  if (plat::ReadRegularFile(Options.reloadFile, 256, bytes) != 0) return {};  // a number
   return bytes;
 }
 
@@ -69,6 +69,11 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
         options.startLabel = plat::FromUtf8(at.substr(mark));
       } catch (const plat::Error&) {
         error = "--at '" + at + "' has a character without a Shift-JIS (CP932) form";
+        return false;
+      }
+      if (FaultOfScriptName(options.startFile) != ScriptNameFault::None) {
+        error = "--at '" + at + "': " + plat::ToUtf8(ScriptNameFaultText(
+                                             FaultOfScriptName(options.startFile)));
         return false;
       }
     } else {

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -29,6 +30,16 @@ const char* const kTitle = "Quorvane";
 
 plat::Font WindowFont() { return plat::Font{-12, false, false, plat::Colour{0, 0, 0}}; }
 plat::Font ButtonFont() { return plat::Font{-16, true, true, plat::Colour{0, 0, 0}}; }
+
+// The title is a few lines. What was read of a missing or unreadable one is shown without
+// a word; a title past the bound shows its whole lines within it, after a box that says so.
+constexpr size_t kTitleMaxBytes = 16 << 10;
+const char* const kTitleFile = "dat\\title.txt";
+
+void ReadTitle() {
+  if (int error = ReadTextFile(kTitleFile, kTitleMaxBytes, TitleLines); error == EFBIG)
+    plat::MessageBox(LocatedText(kTitleFile, 0, plat::ReadFailureText(error)), kTitle);
+}
 
 }  // namespace
 
@@ -76,7 +87,7 @@ void TForm1::FormCreate() {
   CreateImages();
   BuildImages();
   BackToTitle();
-  ReadTextFile("dat\\title.txt", TitleLines);
+  ReadTitle();
   SetSlot(5, 100, TitleFadeTick);
   plat::SetCopyTextSource(PageText);
 }

@@ -1,6 +1,9 @@
 #include "core/UnitCore.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "gfx/UnitBmp.h"
@@ -27,6 +30,10 @@ const std::string UnlockNote =
     "\x81\x5B\x83\x68\x82\xAA\x91\x49\x82\xD7\x82\xDC\x82\xB7\x81\x42";
 const char* const FlagFileName = "flag.txt";
 bool WriteNoteOnWin = true;
+
+namespace {
+constexpr size_t FlagFileMaxBytes = 512;  // the note is 56 bytes
+}  // namespace
 
 // The values at program start are those of a fresh game.
 void UnitCoreInit() {
@@ -95,17 +102,50 @@ void Fire() {
   if (Power >= 200) Lose("口が滑ってしまった！", "言過ぎ");
 }
 
-// The note is written whole beside flag.txt and renamed into place, so a failed write
-// never leaves something that a later check could take for the note, and never damages
-// a note already there.
-void WriteFlagFile() {
-  if (int code = plat::WriteFileAtomic(plat::NativePath(FlagFileName), UnlockNote))
-    throw plat::IOError(code);
+namespace {
+
+// flag.txt in the folder that keeps the player's files when the game's own folder cannot
+// be written (an installed game); empty when the system names no such folder.
+std::string FallbackFlagPath() {
+  const std::string folder = plat::DataFolder();
+  return folder.empty() ? folder : folder + "/" + FlagFileName;
 }
 
-bool CheckFlagFile() {
-  if (!plat::FileExists(FlagFileName)) return false;
+// A refusal to write in the game's folder, as opposed to a fault of the note's own place
+// (a folder named flag.txt, a full disk), which is reported as it is.
+bool FolderRefusesWrites(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+
+// Only the first line counts, so only the first few hundred bytes are read: a note with
+// more after it still unlocks, and nothing waits on a file that never ends.
+bool HoldsNote(const std::string& nativePath) {
+  if (nativePath.empty()) return false;
+  std::string bytes;
+  const int error = plat::ReadRegularFile(nativePath, FlagFileMaxBytes, bytes);
+  if (error && error != EFBIG) return false;
   std::vector<std::string> lines;
-  ReadTextFile(FlagFileName, lines);
+  AppendTextLines(bytes, lines, error == 0);
   return !lines.empty() && lines[0] == UnlockNote;
+}
+
+}  // namespace
+
+// The note is written whole beside flag.txt and renamed into place, so a failed write
+// never leaves something that a later check could take for the note, and never damages
+// a note already there. It goes beside dat/ (the portable layouts); when that folder
+// refuses writes, into the player's data folder.
+void WriteFlagFile() {
+  int code = plat::WriteFileAtomic(plat::NativePath(FlagFileName), UnlockNote);
+  if (code && FolderRefusesWrites(code)) {
+    const std::string fallback = FallbackFlagPath();
+    if (!fallback.empty()) {
+      code = plat::MakeFolders(plat::DataFolder());
+      if (!code) code = plat::WriteFileAtomic(fallback, UnlockNote);
+    }
+  }
+  if (code) throw plat::IOError(code);
+}
+
+// A note in either place counts, so a note left by an earlier copy of the game still does.
+bool CheckFlagFile() {
+  return HoldsNote(plat::NativePath(FlagFileName)) || HoldsNote(FallbackFlagPath());
 }

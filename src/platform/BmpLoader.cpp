@@ -21,8 +21,9 @@
 namespace plat {
 namespace {
 
-// Enough for the largest image the pixel limit lets through, uncompressed at 32 bits.
-constexpr uint64_t kMaxFileBytes = kBmpMaxPixels * 4 + (uint64_t{1} << 20);
+// A picture file is read no further than this, as a tune is: over five million pixels at
+// 24 bits, far more than a game's picture needs. The pixel limit is for pictures in memory.
+constexpr size_t kMaxFileBytes = size_t{16} << 20;
 
 constexpr size_t kFileHeaderSize = 14;
 
@@ -322,29 +323,21 @@ BmpImage DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels) {
   return image;
 }
 
-// Opened by native name through the platform, so a folder with a Japanese name works on
-// every system. The size is taken before anything is read.
+// Read by native name through the platform, so a folder with a Japanese name works on
+// every system; no further than a picture file can go.
 BmpImage LoadBmpFile(const std::string& path) {
-  const std::string native = NativePath(path);
-  std::FILE* f = OpenFile(native, "rb");
-  if (!f) {
-    // Some systems refuse to open a folder at all, others open it and fail to read it.
-    if (errno == ENOENT) throw Error(CannotRead(path, Sjis("ファイルがありません")));
-    throw Error(CannotRead(path, Sjis(IsRegularFile(native) ? "ファイルを開けません"
-                                                            : "ファイルではありません")));
+  std::string bytes;
+  switch (const int error = ReadRegularFile(NativePath(path), kMaxFileBytes, bytes)) {
+    case 0: break;
+    case ENOENT: throw Error(CannotRead(path, Sjis("ファイルがありません")));
+    case ENODEV: throw Error(CannotRead(path, Sjis("ファイルではありません")));
+    case EFBIG: throw Error(CannotRead(path, Sjis("ファイルが大きすぎます")));
+    default:
+      throw Error(CannotRead(path, error == EACCES ? Sjis("ファイルを開けません")
+                                                   : Sjis("読み込みに失敗しました")));
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
-  if (!IsRegularFile(native)) throw Error(CannotRead(path, Sjis("ファイルではありません")));
-  // A size that does not fit the position type is past any limit too.
-  const long fileSize = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-  if (fileSize < 0 || static_cast<uint64_t>(fileSize) > kMaxFileBytes)
-    throw Error(CannotRead(path, Sjis("ファイルが大きすぎます")));
-  std::rewind(f);
-  std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
-  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
-    throw Error(CannotRead(path, Sjis("読み込みに失敗しました")));
   try {
-    return DecodeBmp(bytes.data(), bytes.size());
+    return DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   } catch (const Error& e) {
     throw Error(CannotRead(path, e.Text()));
   }

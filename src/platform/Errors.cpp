@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/Text.h"
@@ -17,5 +18,9 @@ std::string IOErrorText(int code) {
 }  // namespace
 
 IOError::IOError(int code) : Error(IOErrorText(code)), code_(code) {}
+
+std::string ReadFailureText(int code) {
+  return code == EFBIG ? Sjis("ファイルが大きすぎます") : IOErrorText(code);
+}
 
 }  // namespace plat

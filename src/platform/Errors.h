@@ -28,4 +28,8 @@ class IOError : public Error {
   int code_;
 };
 
+// Why a file could not be read, for a box: "ファイルが大きすぎます" for EFBIG (more than
+// a file of its kind may hold, see ReadRegularFile), IOError's text for any other code.
+std::string ReadFailureText(int code);
+
 }  // namespace plat

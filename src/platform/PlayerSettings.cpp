@@ -92,25 +92,18 @@ PlayerSettings LoadSettings() {
     Warn("no settings folder (HOME is not set): settings are not remembered");
     return settings;
   }
-  std::FILE* f = OpenFile(path, "rb");
-  if (!f) {
-    if (errno == ENOENT)
-      Warn("no settings yet in " + path + ": the defaults are used");
-    else
-      Warn("cannot read " + path + " (" + std::strerror(errno) + "): the defaults are used");
-    return settings;
-  }
   // A settings file is a few lines; anything much larger is not one.
-  std::string text(4096, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), f));
-  const bool readError = std::ferror(f) != 0;
-  const bool tooLong = !readError && std::fgetc(f) != EOF;
-  std::fclose(f);
+  std::string text;
+  const int readError = ReadRegularFile(path, 4096, text);
   std::string error;
-  if (readError)
-    Warn("cannot read " + path + ": the defaults are used");
-  else if (tooLong)
+  if (readError == ENOENT)
+    Warn("no settings yet in " + path + ": the defaults are used");
+  else if (readError == EFBIG)
     Warn(path + " is too long for a settings file: ignored, the defaults are used");
+  else if (readError)
+    Warn("cannot read " + path + " (" +
+         (readError == ENODEV ? "not a regular file" : std::strerror(readError)) +
+         "): the defaults are used");
   else if (!ParseSettings(text, settings, error))
     Warn(path + " " + error + ": ignored, the defaults are used");
   return settings;

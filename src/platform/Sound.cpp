@@ -14,6 +14,7 @@
 #include "platform/Sound.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,8 +40,8 @@ constexpr uint32_t MCIERR_FILE_NOT_FOUND = 275;
 constexpr uint32_t MCIERR_DUPLICATE_ALIAS = 289;
 constexpr uint32_t MCIERR_INVALID_FILE = 296;
 
-// A tune file larger than this is not read at all.
-constexpr long kMaxTuneBytes = 16 << 20;
+// A tune or a wave file is read no further than this.
+constexpr size_t kMaxSoundBytes = size_t{16} << 20;
 
 enum class Position { Start, Playing, End };
 
@@ -82,17 +83,13 @@ uint32_t Answer(std::string_view text, char* answer, uint32_t answerLength) {
 
 // Returns an empty string, or why the file could not be read. By native name through the
 // platform, so a folder with a Japanese name works on every system.
-std::string ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::FILE* f = OpenFile(path, "rb");
-  if (!f) return "cannot be opened";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
-  const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-  if (size < 0) return "cannot be read";
-  if (size > kMaxTuneBytes) return "is larger than a tune can be (16 MiB)";
-  bytes.resize(static_cast<size_t>(size));
-  std::rewind(f);
-  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) return "cannot be read";
-  return {};
+std::string WhyUnread(int readError) {
+  switch (readError) {
+    case 0: return {};
+    case ENODEV: return "is not a regular file";
+    case EFBIG: return "is larger than a sound file can be (16 MiB)";
+    default: return "cannot be read";
+  }
 }
 
 uint32_t Open(const std::string& name, std::string_view alias) {
@@ -100,10 +97,12 @@ uint32_t Open(const std::string& name, std::string_view alias) {
   if (device.open) return device.alias == alias ? MCIERR_DUPLICATE_ALIAS : MCIERR_DEVICE_OPEN;
   const std::string path = NativePath(name);
   if (!IsRegularFile(path)) return MCIERR_FILE_NOT_FOUND;
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   MidiSummary tune;
-  std::string reason = ReadFile(path, bytes);
-  if (reason.empty() && ReadMidiSummary(bytes.data(), bytes.size(), tune, reason) &&
+  std::string reason = WhyUnread(ReadRegularFile(path, kMaxSoundBytes, bytes));
+  if (reason.empty() &&
+      ReadMidiSummary(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), tune,
+                      reason) &&
       !backend::MusicOpen(path)) {
     reason = "the sound device cannot play it";
   }
@@ -175,7 +174,16 @@ bool sndPlaySound(const std::string& name, uint32_t flags) {
     backend::WaveStop();
     return true;
   }
-  return backend::WavePlay(NativePath(name), (flags & SND_LOOP) != 0);
+  // The back end loads the sound by name; it is handed only a regular file of a sound's
+  // size. A missing one is its to refuse (it ends the sound playing all the same).
+  const std::string path = NativePath(name);
+  std::string bytes;
+  if (const int error = ReadRegularFile(path, kMaxSoundBytes, bytes); error && error != ENOENT) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), WhyUnread(error).c_str());
+    backend::WaveStop();
+    return false;
+  }
+  return backend::WavePlay(path, (flags & SND_LOOP) != 0);
 }
 
 uint32_t mciSendString(const std::string& command, char* answer, uint32_t answerLength,

@@ -484,7 +484,7 @@ void MessageBox(const std::string& sjisText, const std::string& sjisCaption) {
     // No font to draw with: the back end gets the texts alone and says them as it can.
     view = backend::MessageBoxView{};
     view.captionUtf8 = ToUtf8(sjisCaption);
-    view.textUtf8 = ToUtf8(sjisText);
+    view.textUtf8 = ToUtf8(ShortenedForBox(sjisText));
   }
   const bool closed = backend::ShowMessageBox(view) == backend::BoxEnd::Close;
   // While the box was open the window took no input: what queued up meanwhile is

@@ -1,6 +1,7 @@
 #include "script/MyScript.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -89,16 +90,31 @@ std::vector<std::string> PrepareScript(const std::vector<std::string>& fileLines
   return lines;
 }
 
-std::vector<std::string> ReadScript(const std::string& path, bool descramble) {
+namespace {
+
+// Read, or why not: ENOENT and ENODEV (there, but no regular file) are taken as missing.
+int ReadScriptFile(const std::string& path, std::vector<std::string>& fileLines) {
   std::string bytes;
-  if (int error = ReadFileBytes(path, bytes)) throw ScriptError(plat::IOError(error).Text(), path, 0);
+  const int error = ReadFileBytes(path, ScriptMaxBytes, bytes);
+  if (!error) AppendTextLines(bytes, fileLines);
+  return error;
+}
+
+bool IsMissing(int readError) { return readError == ENOENT || readError == ENODEV; }
+
+}  // namespace
+
+std::vector<std::string> ReadScript(const std::string& path, bool descramble) {
   std::vector<std::string> fileLines;
-  AppendTextLines(bytes, fileLines);
+  if (int error = ReadScriptFile(path, fileLines))
+    throw ScriptError(plat::ReadFailureText(error), path, 0);
   return PrepareScript(fileLines, descramble, path);
 }
 
 bool LoadScript(const std::string& path, bool descramble) {
-  if (!plat::FileExists(path)) {
+  std::vector<std::string> fileLines;
+  const int error = plat::FileExists(path) ? ReadScriptFile(path, fileLines) : ENOENT;
+  if (IsMissing(error)) {
     plat::MessageBox(plat::Sjis("『") + path + plat::Sjis("』が見つかりません。終了します。"),
                      "MyScript");
     plat::SetExitCode(1);  // the program ends because it cannot go on: a failure
@@ -107,12 +123,48 @@ bool LoadScript(const std::string& path, bool descramble) {
   }
   // The whole file is read into a store of its own first, so a load that fails part way
   // leaves the current script, its position and its size exactly as they were.
-  std::vector<std::string> lines = ReadScript(path, descramble);
+  if (error) throw ScriptError(plat::ReadFailureText(error), path, 0);
+  std::vector<std::string> lines = PrepareScript(fileLines, descramble, path);
   ScriptLines.swap(lines);
   ScriptName = path;
   ScriptSize = static_cast<int32_t>(ScriptLines.size());
   ScriptPos = 0;
   return true;
+}
+
+ScriptNameFault FaultOfScriptName(const std::string& name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return ScriptNameFault::ControlByte;
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return ScriptNameFault::Absolute;
+  // Components end at '/' and at a '\' of its own (not the second byte of a character).
+  std::string component;
+  for (size_t i = 0; i <= name.size();) {
+    const size_t n = i < name.size() ? std::min(plat::CharBytes(name[i]), name.size() - i) : 1;
+    const bool single = n == 1;
+    if (single && i < name.size() && name[i] == ':') return ScriptNameFault::Drive;
+    if (i == name.size() || (single && (name[i] == '/' || name[i] == '\\'))) {
+      if (component.size() >= 2 && component.find_first_not_of('.') == std::string::npos)
+        return ScriptNameFault::ParentFolder;
+      component.clear();
+    } else {
+      component.append(name, i, n);
+    }
+    i += n;
+  }
+  return ScriptNameFault::None;
+}
+
+std::string ScriptNameFaultText(ScriptNameFault fault) {
+  const char* why = "";
+  switch (fault) {
+    case ScriptNameFault::None: return {};
+    case ScriptNameFault::Absolute: why = "ルートから始まる名前"; break;
+    case ScriptNameFault::ParentFolder: why = "「..」を含む名前"; break;
+    case ScriptNameFault::Drive: why = "ドライブ名（:）を含む名前"; break;
+    case ScriptNameFault::ControlByte: why = "制御文字を含む名前"; break;
+  }
+  return plat::Sjis("#FileGoto: dat フォルダーの中のファイルしか読み込めません（") +
+         plat::Sjis(why) + plat::Sjis("）。終了します。");
 }
 
 bool AtScriptEnd() { return ScriptPos >= ScriptSize; }

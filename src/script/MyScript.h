@@ -17,6 +17,9 @@ using TokenArray = std::array<std::string, 16>;
 constexpr int32_t ScriptCapacity = 10000;
 // A file may hold ScriptCapacity - 1 lines; the appended "#End" takes the last entry.
 constexpr int32_t ScriptMaxFileLines = ScriptCapacity - 1;
+// A script file is read no further than this: the most lines, each of a good length, are
+// far less, and no reader should wait on more.
+constexpr size_t ScriptMaxBytes = size_t{4} << 20;
 
 extern std::vector<std::string> ScriptLines;  // the current script, ScriptSize lines
 extern std::string ScriptName;                // its path as the game wrote it
@@ -57,13 +60,19 @@ std::string PrepareLine(const std::string& line);
 std::vector<std::string> PrepareScript(const std::vector<std::string>& fileLines,
                                        bool descramble, const std::string& file);
 // Reads and prepares the script at path without touching the current script. Raises
-// ScriptError (an I/O error, or one of PrepareScript's).
+// ScriptError (an I/O error, a file too large, or one of PrepareScript's).
 std::vector<std::string> ReadScript(const std::string& path, bool descramble);
 
 // Replaces the current script with the one at path, or leaves it exactly as it was when
-// the file is missing (message box, termination request, false) or fails to load (raises
-// ScriptError).
+// the file is missing or is no regular file (message box, termination request, false) or
+// fails to load (raises ScriptError; "ファイルが大きすぎます" past a few megabytes).
 bool LoadScript(const std::string& path, bool descramble);
+// What keeps a "#FileGoto" name from being loaded: it must name a file inside dat/, so it
+// may not start at a root, hold a ".." component (nor "...", which Windows reads alike) or
+// a drive (any ':'), nor a control byte (a 0x00 would cut the name short).
+enum class ScriptNameFault { None, Absolute, ParentFolder, Drive, ControlByte };
+ScriptNameFault FaultOfScriptName(const std::string& name);
+std::string ScriptNameFaultText(ScriptNameFault fault);  // Shift-JIS, for the box
 bool AtScriptEnd();
 std::string NextLine();
 void JumpToLabel(const std::string& label);

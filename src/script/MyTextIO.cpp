@@ -1,8 +1,5 @@
 #include "script/MyTextIO.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
@@ -12,8 +9,8 @@ constexpr char CtrlZ = 0x1A;
 
 }  // namespace
 
-int ReadFileBytes(const std::string& path, std::string& bytes) {
-  return plat::ReadWholeFile(plat::NativePath(path), bytes);
+int ReadFileBytes(const std::string& path, size_t maxBytes, std::string& bytes) {
+  return plat::ReadRegularFile(plat::NativePath(path), maxBytes, bytes);
 }
 
 void AppendTextLines(std::string_view bytes, std::vector<std::string>& list, bool complete) {
@@ -38,18 +35,13 @@ void AppendTextLines(std::string_view bytes, std::vector<std::string>& list, boo
   }
 }
 
-bool ReadTextFile(const std::string& path, std::vector<std::string>& list) {
+int ReadTextFile(const std::string& path, size_t maxBytes, std::vector<std::string>& list) {
   std::string bytes;
-  int error = ReadFileBytes(path, bytes);
+  const int error = ReadFileBytes(path, maxBytes, bytes);
   AppendTextLines(bytes, list, error == 0);
-  return error == 0;
+  return error;
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  std::FILE* f = plat::OpenFile(plat::NativePath(path), "wb");
-  if (!f) throw plat::IOError(errno ? errno : EIO);
-  size_t written = std::fwrite(text.data(), 1, text.size(), f);
-  int error = written == text.size() ? 0 : (errno ? errno : EIO);
-  if (std::fclose(f) != 0 && error == 0) error = errno ? errno : EIO;
-  if (error) throw plat::IOError(error);
+  if (int error = plat::WriteFileAtomic(plat::NativePath(path), text)) throw plat::IOError(error);
 }

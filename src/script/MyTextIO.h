@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
-bool ReadTextFile(const std::string& path, std::vector<std::string>& list);
+// Appends the lines of the file at path to list; on an error, the whole lines read before
+// it. Returns what ReadFileBytes returns.
+int ReadTextFile(const std::string& path, size_t maxBytes, std::vector<std::string>& list);
+// Replaces the file whole (plat::WriteFileAtomic); raises plat::IOError.
 void WriteTextFile(const std::string& path, const std::string& text);
 
-// Reads the whole file at path (a game path, "dat\x.txt") as raw bytes. Returns 0, or the
-// system's error code; on an error `bytes` holds what was read before it.
-int ReadFileBytes(const std::string& path, std::string& bytes);
+// Reads the whole file at path (a game path, "dat\x.txt") as raw bytes, at most maxBytes
+// of them, and only from a regular file (plat::ReadRegularFile). Returns 0, or an
+// errno-style code (EFBIG: larger than maxBytes); on an error `bytes` holds what was read
+// before it.
+int ReadFileBytes(const std::string& path, size_t maxBytes, std::string& bytes);
 
 // Appends the lines of `bytes` to list by the line rules above. When `complete` is false
 // the bytes stop short of the end of the file, so an unterminated last line is left out.

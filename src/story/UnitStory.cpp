@@ -44,6 +44,11 @@ void ShowScriptError(const std::string& file, int32_t line, const std::string& r
   plat::MessageBox(LocatedText(file, line, reason), ScriptCaption);
 }
 
+void EndWithFailure() {
+  plat::SetExitCode(1);
+  plat::ApplicationTerminate();
+}
+
 // Loads a script, or ends the program with a failure status after the box that says why
 // (missing, or broken at a named line): the story cannot go on as its author wrote it.
 bool LoadOrEnd(const std::string& path) {
@@ -51,10 +56,20 @@ bool LoadOrEnd(const std::string& path) {
     return LoadScript(path, true);
   } catch (const ScriptError& e) {
     ShowScriptError(e.File(), e.Line(), e.Reason());
-    plat::SetExitCode(1);
-    plat::ApplicationTerminate();
+    EndWithFailure();
     return false;
   }
+}
+
+// A "#FileGoto" name that leaves dat/ is refused like a missing file, with a box that
+// names the line that asked for it; the story halts and the program ends.
+bool NameStaysInDat(const std::string& name, const Place& here) {
+  const ScriptNameFault fault = FaultOfScriptName(name);
+  if (fault == ScriptNameFault::None) return true;
+  ShowScriptError(here.file, here.line, ScriptNameFaultText(fault));
+  EndWithFailure();
+  HaltFlag = true;
+  return false;
 }
 
 // The page written so far stays as it is; the window ends the program at the player's
@@ -116,7 +131,8 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
     case CommandId::FileGoto: {
       const std::string label = tokens[2];
       lastJump = here;
-      if (!GoToFileLabel(tokens[1], label)) return LineResult::EndStep;
+      if (!NameStaysInDat(tokens[1], here) || !GoToFileLabel(tokens[1], label))
+        return LineResult::EndStep;
       budget -= ScriptSize + LoadCost;
       break;
     }

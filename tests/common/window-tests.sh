@@ -58,7 +58,8 @@ wait_until() {
 }
 
 # clean_up_at_exit KEEP: on any exit the game and the display are stopped (stop_display,
-# which each lib.sh defines) and the scratch folder removed; on a failure its screenshots
+# which each lib.sh defines), then clean_up_more runs when the test defines it, and the
+# scratch folder is removed; on a failure its screenshots
 # and logs are kept in KEEP and the end of each game log is shown (without the ALSA lines
 # wine prints on a machine without a sound card).
 clean_up_at_exit() {
@@ -72,6 +73,7 @@ cleanup() {
   trap - EXIT
   [ -n "$game_pid" ] && stop_child "$game_pid"
   stop_display
+  if declare -F clean_up_more >/dev/null; then clean_up_more || status=1; fi
   if [ "$status" -ne 0 ]; then
     rm -rf "$keep"
     mkdir -p "$keep"

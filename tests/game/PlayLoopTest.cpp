@@ -45,7 +45,8 @@ TEST(PlayOptionsTest, ReadsTheToolsArgumentsAndRefusesAnythingElse) {
   EXPECT_TRUE(options.startFile.empty() && !options.spectate && options.reloadFile.empty());
   const std::vector<std::vector<std::string>> wrong = {
       {"--at"}, {"--at", "story.txt"}, {"--at", "@start"}, {"--at", "story.txt@"},
-      {"--at", "🍣.txt@start"}, {"--reload-on"}, {"--spectator"}, {"story.txt"}};
+      {"--at", "🍣.txt@start"}, {"--at", "../story.txt@start"}, {"--at", "/tmp/x.txt@start"},
+      {"--reload-on"}, {"--spectator"}, {"story.txt"}};
   for (const auto& args : wrong) {
     SCOPED_TRACE(args.back());
     error.clear();

@@ -3,9 +3,12 @@
 // lands on disk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -609,25 +612,37 @@ TEST_F(WholeGame, StoryMissingWhenALossReturnsToTheTitleEndsTheProgramAsAFailure
   EXPECT_LT(headless::Now(), kStart + 2'000) << "the program went on running";
 }
 
-// A chained script that is missing, or there but broken, is shown in its box and ends the
-// program at once with a failure status.
+// A chained script that is missing, there but broken, no regular file or too large, or a
+// name that leaves dat/, is shown in its box and ends the program at once with a failure
+// status; nothing outside dat/ is read.
 TEST_F(WholeGame, ChainedScriptMissingOrBrokenIsShownAndEndsTheProgramAsAFailure) {
   std::string seventeen;
   for (int i = 0; i < 17; ++i) seventeen += "w ";
   struct Case {
     const char* name;
-    Lines chained;  // none: no file
-    const char* box;
+    std::string target;          // the name on the "#FileGoto" line
+    std::function<void()> make;  // what stands at dat/part2.txt
+    std::string box;
   } const cases[] = {
-      {"missing", {}, "『dat\\part2.txt』が見つかりません。終了します。"},
-      {"broken", {"@start", seventeen}, "『dat\\part2.txt』2 行目: 範囲チェックエラー"},
+      {"missing", "part2.txt", [] {}, "『dat\\part2.txt』が見つかりません。終了します。"},
+      {"broken", "part2.txt", [&] { WriteScript(Path("dat/part2.txt"), {"@start", seventeen}); },
+       "『dat\\part2.txt』2 行目: 範囲チェックエラー"},
+      {"FIFO", "part2.txt", [] { ASSERT_EQ(mkfifo("dat/part2.txt", 0644), 0); },
+       "『dat\\part2.txt』が見つかりません。終了します。"},
+      {"link to a device", "part2.txt", [] { fs::create_symlink("/dev/zero", "dat/part2.txt"); },
+       "『dat\\part2.txt』が見つかりません。終了します。"},
+      {"too large", "part2.txt", [] { WriteFile("dat/part2.txt", std::string(5 << 20, 'x')); },
+       "『dat\\part2.txt』: ファイルが大きすぎます"},
+      {"outside dat", "..\\..\\..\\..\\etc\\passwd", [] {},
+       "『dat\\story.txt』1 行目: #FileGoto: dat フォルダーの中のファイルしか読み込めません"
+       "（「..」を含む名前）。終了します。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
     fs::remove("dat/part2.txt");
-    if (!c.chained.empty()) WriteScript(Path("dat/part2.txt"), c.chained);
-    Story({"#FileGoto part2.txt @start", "never"});
+    c.make();
+    Story({"#FileGoto " + c.target + " @start", "never"});
     headless::ClickAt(kClickAt, kMainX, kMainY);
     headless::CloseAt(kStart + 60'000);
     EXPECT_EQ(RunProgram(), 1);
@@ -640,36 +655,33 @@ TEST_F(WholeGame, ChainedScriptMissingOrBrokenIsShownAndEndsTheProgramAsAFailure
 }
 
 // Tests run as root, whom a read-only folder does not stop, so the note is kept from its
-// place by folders where the game writes: the temporary file it writes first, or flag.txt
-// itself. Each folder holds a file, so that nothing may simply remove it.
+// place by a folder at flag.txt. The folder holds a file, so that nothing may simply
+// remove it.
 TEST_F(WholeGame, NoteThatCannotBeWrittenIsShownTheGameGoesOnAndTheModeStaysLocked) {
-  for (const char* blocker : {"flag.txt.tmp", "flag.txt"}) {
-    SCOPED_TRACE(blocker);
-    Restart();
-    fs::create_directories(fs::path(blocker) / "keep");
-    WriteFile(fs::path(blocker) / "keep" / "file", "mine");
-    Story({"#Win", "おわり"});
-    headless::ClickAt(kClickAt, kMainX, kMainY);
-    headless::CloseAt(kStart + 60'000);
-    std::vector<int32_t> stateAtBox;
-    headless::OnMessageBox([&](const headless::BoxRecord&) { stateAtBox.push_back(GameState); });
-    EXPECT_EQ(RunProgram(), 0);
+  fs::create_directories(fs::path("flag.txt") / "keep");
+  WriteFile(fs::path("flag.txt") / "keep" / "file", "mine");
+  Story({"#Win", "おわり"});
+  headless::ClickAt(kClickAt, kMainX, kMainY);
+  headless::CloseAt(kStart + 60'000);
+  std::vector<int32_t> stateAtBox;
+  headless::OnMessageBox([&](const headless::BoxRecord&) { stateAtBox.push_back(GameState); });
+  EXPECT_EQ(RunProgram(), 0);
 
-    const auto& boxes = headless::Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Quorvane");
-    const std::string head =
-        "『flag.txt』を書き込めませんでした。観戦モードは解放されません。\nI/O エラー (";
-    EXPECT_EQ(boxes[0].text.substr(0, head.size()), head) << boxes[0].text;
-    EXPECT_EQ(stateAtBox, std::vector<int32_t>{Won});
-    EXPECT_EQ(Typed(), Sjis({"おわり"}));
-    EXPECT_TRUE(AtScriptEnd());
-    EXPECT_EQ(ReadFile(fs::path(blocker) / "keep" / "file"), "mine");
-    EXPECT_FALSE(fs::is_regular_file("flag.txt"));
-    EXPECT_FALSE(fs::exists(std::string(blocker) == "flag.txt" ? "flag.txt.tmp" : "flag.txt"));
-    EXPECT_FALSE(SpectatorButtonAtNextStart());
-    fs::remove_all(blocker);
-  }
+  const auto& boxes = headless::Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Quorvane");
+  const std::string head =
+      "『flag.txt』を書き込めませんでした。観戦モードは解放されません。\nI/O エラー (";
+  EXPECT_EQ(boxes[0].text.substr(0, head.size()), head) << boxes[0].text;
+  EXPECT_EQ(stateAtBox, std::vector<int32_t>{Won});
+  EXPECT_EQ(Typed(), Sjis({"おわり"}));
+  EXPECT_TRUE(AtScriptEnd());
+  EXPECT_EQ(ReadFile(fs::path("flag.txt") / "keep" / "file"), "mine");
+  EXPECT_FALSE(fs::is_regular_file("flag.txt"));
+  for (const auto& entry : fs::directory_iterator("."))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("flag.txt."))
+        << entry.path() << " was left behind";
+  EXPECT_FALSE(SpectatorButtonAtNextStart());
 }
 
 TEST_F(WholeGame, ErrorInAStoryLineIsShownAndTheGameGoesOn) {

@@ -272,6 +272,36 @@ TEST(MessageBoxFace, LongTextWrapsAndLineEndsBreak) {
   EXPECT_GT(wrapped.height, one.height);
 }
 
+// A name of any length (one word, no blank to wrap at) leaves the box on the screen with
+// its OK button: the middle gives way to an ellipsis, the end of the message stays, and the
+// text a system box would show is cut the same way. Short texts are untouched.
+TEST(MessageBoxFace, AnyTextFitsTheScreenWithItsOkButton) {
+  for (const int screenHeight : {768, 480}) {
+    for (const size_t nameBytes : {5000u, 100000u}) {
+      SCOPED_TRACE(std::to_string(screenHeight) + " " + std::to_string(nameBytes));
+      headless::Reset(1000);
+      headless::SetScreenSize(1024, screenHeight);
+      const std::string text = plat::Sjis("『dat\\") + std::string(nameBytes, 'n') +
+                               plat::Sjis("』が見つかりません。終了します。");
+      const auto v = plat::DrawMessageBox(text, "MyScript");
+      EXPECT_LE(v.width, 400);
+      EXPECT_LE(v.height, screenHeight - 80);
+      EXPECT_LE(v.okTop + v.okHeight, v.height);
+      EXPECT_GT(DarkPixels(v, v.face, v.okTop, v.okTop + v.okHeight), 20);
+      EXPECT_LT(v.textUtf8.size(), 5000u);
+      EXPECT_TRUE(v.textUtf8.starts_with("『dat\\nnn")) << v.textUtf8;
+      EXPECT_TRUE(v.textUtf8.ends_with("nn』が見つかりません。終了します。")) << v.textUtf8;
+      EXPECT_NE(v.textUtf8.find("n…\n"), std::string::npos) << v.textUtf8;
+      // Without a font the system's box gets the text cut alike.
+      const std::string plain = plat::ToUtf8(plat::ShortenedForBox(text));
+      EXPECT_LT(plain.size(), 1000u);
+      EXPECT_TRUE(plain.ends_with("nn』が見つかりません。終了します。")) << plain;
+    }
+  }
+  EXPECT_EQ(plat::DrawMessageBox(plat::Sjis("あ\nい"), "").textUtf8, "あ\nい");
+  EXPECT_EQ(plat::ShortenedForBox(plat::Sjis("あ\nい")), plat::Sjis("あ\nい"));
+}
+
 TEST(MessageBoxes, AskedToEndWhileABoxIsOpenTheProgramEndsWithoutMoreBoxes) {
   headless::Reset(1000);
   plat::ApplicationInitialize();

@@ -195,6 +195,34 @@ TEST_F(Store, MissingFileShowsItsBoxRequestsTerminationAndChangesNothing) {
   }
 }
 
+// A "#FileGoto" name stays inside dat/. The second byte of 表 (0x95 0x5C) is no separator,
+// so "表.." is a name of its own and not a way up.
+TEST(ScriptNames, NamesThatLeaveDatAreRefused) {
+  using F = ScriptNameFault;
+  const std::pair<std::string, F> cases[] = {
+      {"part2.txt", F::None},
+      {"sub\\part2.txt", F::None},
+      {"sub/part2.txt", F::None},
+      {"a..b.txt", F::None},
+      {".\\part2.txt", F::None},
+      {"\x95\x5C..\\x.txt", F::None},
+      {"..\\..\\etc\\passwd", F::ParentFolder},
+      {"sub/../../x.txt", F::ParentFolder},
+      {"sub\\..", F::ParentFolder},
+      {"...\\x.txt", F::ParentFolder},
+      {"/etc/passwd", F::Absolute},
+      {"\\\\server\\share\\x.txt", F::Absolute},
+      {"C:\\x.txt", F::Drive},
+      {"c:x.txt", F::Drive},
+      {"x.txt:stream", F::Drive},
+      {std::string("part9.txt\0zzz", 13), F::ControlByte},
+      {"a\x01.txt", F::ControlByte},
+      {"a\x7F.txt", F::ControlByte},
+  };
+  for (const auto& [name, fault] : cases)
+    EXPECT_EQ(FaultOfScriptName(name), fault) << testing::PrintToString(name);
+}
+
 TEST_F(Store, JumpSearchesAfterTheCursorThenFromTheTop) {
   //                    0    1    2     3    4    5    6    7    8     9
   PutScript("dat/j.txt", {"a", "b", "@x", "c", "d", "e", "f", "g", "@x", "@start"});

@@ -210,7 +210,7 @@ TEST_F(LineReader, SplitsBytesByTheLineRules) {
   for (const auto& c : cases) {
     PutFile("t.txt", c.bytes);
     Lines lines{"kept"};
-    EXPECT_TRUE(ReadTextFile("t.txt", lines));
+    EXPECT_EQ(ReadTextFile("t.txt", 1 << 20, lines), 0);
     Lines expected{"kept"};
     expected.insert(expected.end(), c.lines.begin(), c.lines.end());
     EXPECT_EQ(lines, expected) << testing::PrintToString(c.bytes);
@@ -221,7 +221,7 @@ TEST_F(LineReader, MissingFolderOrUnreadableFileGivesFalseAndKeepsTheList) {
   std::filesystem::create_directory("folder");
   for (const std::string path : {"missing.txt", "folder", "/proc/self/mem"}) {
     Lines lines{"kept"};
-    EXPECT_FALSE(ReadTextFile(path, lines)) << path;
+    EXPECT_NE(ReadTextFile(path, 1 << 20, lines), 0) << path;
     EXPECT_EQ(lines, Lines{"kept"}) << path;
   }
 }
@@ -229,7 +229,7 @@ TEST_F(LineReader, MissingFolderOrUnreadableFileGivesFalseAndKeepsTheList) {
 TEST_F(LineReader, GamePathsUseBackslashes) {
   PutFile("dat/t.txt", "one\r\ntwo\r\n");
   Lines lines;
-  EXPECT_TRUE(ReadTextFile("dat\\t.txt", lines));
+  EXPECT_EQ(ReadTextFile("dat\\t.txt", 1 << 20, lines), 0);
   EXPECT_EQ(lines, (Lines{"one", "two"}));
 }
 

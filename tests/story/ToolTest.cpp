@@ -146,6 +146,13 @@ TEST(StoryTool, CheckReportsWhatWouldStopOrHurtAPlayer) {
        {"dat/story.txt:2: #FileGoto: no line '@nope' in dat/part2.txt",
         "dat/story.txt:3: #FileGoto: no file dat/gone.txt",
         "dat/story.txt:4: #FileGoto names no file"}},
+      {"names that leave dat",
+       {{"story.txt", {"#Win", "#FileGoto ..\\secret.txt", "#FileGoto /etc/passwd",
+                       "#FileGoto c:x.txt", "#FileGoto a\x01.txt"}}},
+       {"dat/story.txt:2: #FileGoto: the name holds a '..' component",
+        "dat/story.txt:3: #FileGoto: the name starts at a root",
+        "dat/story.txt:4: #FileGoto: the name holds a drive (':')",
+        "dat/story.txt:5: #FileGoto: the name holds a control byte"}},
       {"loop within a script",
        {{"story.txt", {"#Win", "Hi", "@a", "#A", "#Goto @a"}}},
        {"dat/story.txt:5: the story loops without a message, #End or #Stop (back to "

@@ -66,3 +66,8 @@ foreach(name window loss win faults closebox keys)
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${QV_HOST_BUILD_DIR})
   set_tests_properties(wine_real_${name} PROPERTIES LABELS real-window TIMEOUT 300)
 endforeach()
+
+# The program's version info carries the project's one version number, in both its strings.
+add_test(NAME windows_version_info
+  COMMAND bash -c "[ \"$(strings -el \"$1\" | grep -A1 -x -e FileVersion -e ProductVersion | grep -cx \"$2\")\" = 2 ]"
+          version-info $<TARGET_FILE:quorvane> ${PROJECT_VERSION})

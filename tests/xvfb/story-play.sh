@@ -37,7 +37,7 @@ geometry=$(window_geometry "$game_win")
 
 scene '#PDown 50' 'すし🍣'
 wait_until 10 "the unencodable save reported" grep -q "src/第二幕.txt:4: .*U+1F363" "$scratch/play.log"
-grep -q 'keeps the story it had' "$scratch/play.log" || fail "no word that the game keeps its story: $(cat "$scratch/play.log")"
+grep -q "play: 第二幕.txt saved" "$scratch/play.log" && grep -q "keeps the story it had" "$scratch/play.log" || fail "no word that the game keeps its story: $(cat "$scratch/play.log")"
 sleep 1
 shows scaled_page 2 game_page || fail "the game page is gone after a broken save"
 has_window 沈黙 && fail "a broken save reached the game"

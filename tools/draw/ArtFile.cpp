@@ -1,13 +1,14 @@
 #include "ArtFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "Lettering.h"
+#include "platform/Files.h"
 
 namespace draw {
 namespace {
@@ -362,12 +363,12 @@ void Parser::Execute(Command& c) {
 Art ParseArt(const std::string& text, const std::string& name) { return Parser(name).Run(text); }
 
 Art LoadArt(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw ArtError(path + ": cannot open");
-  std::ostringstream s;
-  s << f.rdbuf();
-  if (f.bad()) throw ArtError(path + ": cannot read");
-  return ParseArt(s.str(), path);
+  std::string text;
+  if (int code = plat::ReadRegularFile(path, plat::kMaxSourceBytes, text)) {
+    if (code == ENOENT) throw ArtError(path + ": cannot open");
+    throw ArtError(path + ": cannot read: " + plat::ReadErrorMessage(code, plat::kMaxSourceBytes));
+  }
+  return ParseArt(text, path);
 }
 
 }  // namespace draw

@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
   }
   const std::string in = argv[1], out = argv[2];
   std::string source;
-  if (int code = plat::ReadWholeFile(in, source)) {
-    std::cerr << in << ": cannot read: " << std::strerror(code) << "\n";
+  if (int code = plat::ReadRegularFile(in, plat::kMaxSourceBytes, source)) {
+    std::cerr << in << ": cannot read: " << plat::ReadErrorMessage(code, plat::kMaxSourceBytes)
+              << "\n";
     return 1;
   }
   mml::Result result;

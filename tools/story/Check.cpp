@@ -111,6 +111,17 @@ class Checker {
   }
 
  private:
+  static const char* NameFaultWords(ScriptNameFault fault) {
+    switch (fault) {
+      case ScriptNameFault::None: return nullptr;
+      case ScriptNameFault::Absolute: return "starts at a root";
+      case ScriptNameFault::ParentFolder: return "holds a '..' component";
+      case ScriptNameFault::Drive: return "holds a drive (':')";
+      case ScriptNameFault::ControlByte: return "holds a control byte";
+    }
+    return nullptr;
+  }
+
   std::string GamePath(const std::string& name) const {
     return fileMode_ ? name : "dat\\" + name;
   }
@@ -161,8 +172,8 @@ class Checker {
   // the lines after it keep their numbers and the scripts it chains to are followed.
   void Load(int k) {
     std::string bytes;
-    if (int code = plat::ReadWholeFile(scripts_[k].path, bytes)) {
-      Report(k, 0, std::string("cannot be read: ") + std::strerror(code));
+    if (int code = plat::ReadRegularFile(scripts_[k].path, ScriptMaxBytes, bytes)) {
+      Report(k, 0, "cannot be read: " + plat::ReadErrorMessage(code, ScriptMaxBytes));
       return;
     }
     std::vector<std::string> fileLines;
@@ -275,6 +286,11 @@ class Checker {
             Report(k, lineNo, "#FileGoto names no file: the game shows 'not found' and ends");
             break;
           }
+          if (const char* why = NameFaultWords(FaultOfScriptName(l.arg1))) {
+            Report(k, lineNo, std::string("#FileGoto: the name ") + why +
+                                  ": the game loads only files inside dat/, shows why and ends");
+            break;
+          }
           const int t = ScriptFor(GamePath(l.arg1));
           if (!scripts_[t].exists)
             Report(k, lineNo, "#FileGoto: no file " + scripts_[t].shown +
@@ -305,7 +321,8 @@ class Checker {
       const int j = Jump(n.script, n.line + 1, l.arg1);
       if (j != Missing) next.line = j;
     } else if (l.Is(CommandId::FileGoto)) {
-      if (l.arg1.empty()) return Flow::EndsGame;
+      if (l.arg1.empty() || FaultOfScriptName(l.arg1) != ScriptNameFault::None)
+        return Flow::EndsGame;
       const int t = index_.at(GamePath(l.arg1));
       // Missing, unreadable or not a script: the game shows why and ends.
       if (!scripts_[t].loaded) return Flow::EndsGame;

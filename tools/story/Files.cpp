@@ -36,8 +36,9 @@ bool ReadAll(const std::string& path, std::string& bytes, std::ostream& err) {
     err << path << ": no such file\n";
     return false;
   }
-  if (int code = plat::ReadWholeFile(path, bytes)) {
-    err << path << ": cannot read: " << std::strerror(code) << "\n";
+  if (int code = plat::ReadRegularFile(path, plat::kMaxSourceBytes, bytes)) {
+    err << path << ": cannot read: " << plat::ReadErrorMessage(code, plat::kMaxSourceBytes)
+        << "\n";
     return false;
   }
   return true;

@@ -66,6 +66,17 @@ Snapshot LookAt(const fs::path& folder) {
   return snapshot;
 }
 
+// The scripts saved, made or removed between two looks: "story.txt, part2.txt".
+std::string Changed(const Snapshot& before, const Snapshot& after) {
+  std::string names;
+  const auto note = [&](const std::string& name) { names += (names.empty() ? "" : ", ") + name; };
+  for (const auto& [name, state] : after)
+    if (!before.count(name) || before.at(name) != state) note(name);
+  for (const auto& [name, state] : before)
+    if (!after.count(name)) note(name);
+  return names;
+}
+
 // The game beside this tool (the build folder), else the one on the PATH.
 std::string GameProgram() {
   std::error_code ec;
@@ -149,8 +160,9 @@ class PlayLoop {
     std::map<std::string, std::string> scripts;
     for (const auto& [name, ignored] : snapshot) {
       std::string utf8, bytes;
-      if (int code = plat::ReadWholeFile(Source(name), utf8)) {
-        out_ << Source(name) << ": cannot read: " << std::strerror(code) << "\n";
+      if (int code = plat::ReadRegularFile(Source(name), plat::kMaxSourceBytes, utf8)) {
+        out_ << Source(name) << ": cannot read: "
+             << plat::ReadErrorMessage(code, plat::kMaxSourceBytes) << "\n";
         ++problems;
       } else if (EncodeText(utf8, false, Source(name), bytes, out_) > 0) {
         ++problems;
@@ -250,7 +262,8 @@ class PlayLoop {
       if (waitpid(child_, &status, WNOHANG) == child_) return ExitStatus(status);
       const Snapshot now = LookAt(args_.sources);
       if (now != built && now == seen) {
-        out_ << "play: saved; making the story again" << std::endl;
+        out_ << "play: " << Changed(built, now) << " saved; making the story again"
+             << std::endl;
         if (Build(now))
           out_ << "play: the game goes back to "
                << (args_.at.empty() ? std::string("the story's start") : args_.at) << std::endl;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -55,7 +56,7 @@ std::string FindSoundFont() {
   candidates.push_back("/usr/share/sounds/sf2/TimGM6mb.sf2");
   candidates.push_back("/usr/share/sounds/sf2/FluidR3_GM.sf2");
   for (const std::string& path : candidates)
-    if (std::ifstream(path).good()) return path;
+    if (std::error_code e; std::filesystem::is_regular_file(path, e)) return path;  // no FIFO
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/FontEngine.h"
 #include "platform/windows/System.h"  // after the platform's headers: it defines macros
 #include "platform/windows/Wide.h"
@@ -23,21 +24,6 @@ constexpr const wchar_t* kFace = L"IPAPGothic";
 // Japanese faces of the system, newest first; MS PGothic is on every Japanese Windows.
 constexpr const wchar_t* kSystemFaces[] = {L"Meiryo UI", L"Yu Gothic UI", L"MS UI Gothic",
                                            L"MS PGothic"};
-
-std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
 
 int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
@@ -68,7 +54,7 @@ Engine& E() {
     Engine e;
     e.dc = CreateCompatibleDC(nullptr);
     if (!e.dc) throw Error("GDI: cannot make a drawing context for text");
-    const std::wstring file = ProgramFolder() + kFontFile;
+    const std::wstring file = Wide(ProgramFolder()) + L"\\" + kFontFile;
     if (AddFontResourceExW(file.c_str(), FR_PRIVATE, nullptr) > 0) {
       e.fontFile = file;
       e.face = kFace;

@@ -67,13 +67,12 @@ TEST_F(JapaneseFolder, FilesAreMadeWrittenReadRenamedAndRemovedByUtf8Name) {
   ASSERT_EQ(plat::WriteFileAtomic(file, "two"), 0);  // replaces the file in place
   EXPECT_TRUE(plat::IsRegularFile(file));
   EXPECT_FALSE(plat::IsRegularFile(folder));
-  EXPECT_FALSE(plat::IsRegularFile(file + ".tmp"));
-  std::FILE* f = plat::OpenFile(file, "rb");
-  ASSERT_NE(f, nullptr);
-  char text[8] = {};
-  EXPECT_EQ(std::fread(text, 1, sizeof text, f), 3u);
-  std::fclose(f);
-  EXPECT_STREQ(text, "two");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / fs::path(u8"下") / "dat"),
+                          fs::directory_iterator()),
+            1) << "a temporary file was left behind";
+  std::string text;
+  EXPECT_EQ(plat::ReadRegularFile(file, 8, text), 0);
+  EXPECT_EQ(text, "two");
   EXPECT_TRUE(fs::exists(root_ / fs::path(u8"下") / "dat" / fs::path(u8"表紙.txt")));
 
   EXPECT_EQ(plat::RenameFile(file, folder), EISDIR);  // a folder in the way
@@ -81,7 +80,24 @@ TEST_F(JapaneseFolder, FilesAreMadeWrittenReadRenamedAndRemovedByUtf8Name) {
   EXPECT_EQ(plat::RemoveFile(file), 0);
   EXPECT_EQ(plat::RemoveFile(file), ENOENT);
   EXPECT_EQ(plat::RenameFile(file, file + "2"), ENOENT);
-  EXPECT_EQ(plat::OpenFile(file, "rb"), nullptr);
+  EXPECT_EQ(plat::ReadRegularFile(file, 8, text), ENOENT);
+}
+
+// Only a file on disk is read, and never past its bound; a new file is never made over
+// what stands at its name.
+TEST_F(JapaneseFolder, OnlyRegularFilesAreReadAndNewFilesAreNew) {
+  ASSERT_EQ(plat::MakeFolders(base_), 0);
+  const std::string file = base_ + "\\表紙.txt";
+  ASSERT_EQ(plat::WriteNewFile(file, "12345"), 0);
+  EXPECT_EQ(plat::WriteNewFile(file, "x"), EEXIST);
+  std::string bytes;
+  EXPECT_EQ(plat::ReadRegularFile(file, 5, bytes), 0);
+  EXPECT_EQ(bytes, "12345");
+  EXPECT_EQ(plat::ReadRegularFile(file, 4, bytes), EFBIG);
+  EXPECT_EQ(bytes, "1234");
+  EXPECT_EQ(plat::ReadRegularFile(base_, 4, bytes), ENODEV);           // a folder
+  EXPECT_EQ(plat::ReadRegularFile(base_ + "\\NUL", 4, bytes), ENODEV);  // a device
+  EXPECT_EQ(plat::ReadRegularFile("CON", 4, bytes), ENODEV);
 }
 
 TEST_F(JapaneseFolder, GamePathsInShiftJisFindFilesUnderAJapaneseName) {

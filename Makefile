@@ -111,4 +111,4 @@ bench-windows: build windows
 	bash bench/realgame/run-windows.sh build build-windows
 
 clean:
-	rm -rf build $(GAME_BUILD) build-asan build-fuzz build-windows dist
+	rm -rf build $(GAME_BUILD) build-asan build-fuzz build-windows build-deb dist

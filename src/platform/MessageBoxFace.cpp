@@ -90,18 +90,19 @@ std::string TailChars(const std::string& sjis, size_t count) {
 }
 
 // More lines than fit: the first ones, the last of them cut short with an ellipsis, and the
-// text's own last line, so that a long name in the middle gives way and the reason that
-// ends a message stays in view.
+// text's own last two lines, so that a long name in the middle gives way and the reason
+// that ends a message stays in view.
 void ShortenToFit(std::vector<std::string>& lines, size_t maxLines, const std::string& sjis,
                   const Canvas& c) {
   if (lines.size() <= maxLines) return;
-  const std::vector<std::string> tail = WrapLines(TailChars(sjis, 200), c, SIZE_MAX);
-  lines.resize(maxLines - 1);
+  std::vector<std::string> tail = WrapLines(TailChars(sjis, 200), c, SIZE_MAX);
+  if (tail.size() > 2) tail.erase(tail.begin(), tail.end() - 2);
+  lines.resize(maxLines - tail.size());
   std::string& cut = lines.back();
   while (!cut.empty() && c.TextWidth(cut + kEllipsis) > kMaxTextWidth)
     cut.resize(LastCharStart(cut));
   cut += kEllipsis;
-  lines.push_back(tail.back());
+  lines.insert(lines.end(), tail.begin(), tail.end());
 }
 
 std::vector<uint8_t> Pixels(const Bitmap& b) {

@@ -115,9 +115,11 @@ TEST_F(FlagFile, AFailedWriteRaisesAndLeavesNothingThatUnlocks) {
 TEST_F(FlagFile, OnlyTheStartOfALongOrEndlessFileIsRead) {
   Put(UnlockNote + "\r\n" + std::string(1 << 20, 'x'));
   EXPECT_TRUE(CheckFlagFile());
+#ifndef _WIN32
   fs::remove("flag.txt");
   fs::create_symlink("/proc/self/pagemap", "flag.txt");
   EXPECT_FALSE(CheckFlagFile());
+#endif
 }
 
 TEST_F(FlagFile, TheNoteUnlocksFromEitherPlace) {

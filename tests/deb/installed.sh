@@ -3,7 +3,8 @@
 # ordinary user (nobody, when the test runs as root) with a home of the test's own:
 #   tests/deb/installed.sh SOURCE_DIR BINARY_DIR PACKAGE
 # - /usr/games/quorvane started from an empty folder finds the installed data and shows
-#   the title page, without the spectator button;
+#   the title page, without the spectator button; so does a copy of the installed tree
+#   moved elsewhere as a whole;
 # - started in a read-only folder that holds a short story in dat/ (a folder's own dat/
 #   comes first, so the installed program plays it), the story is won: the note goes to
 #   ~/.local/share/quorvane/flag.txt, and nothing is written in either folder;
@@ -20,16 +21,21 @@ need_tools flock setpriv apt-get dpkg-query
 as_root=
 [ "$(id -u)" -eq 0 ] || as_root="sudo -n"
 exec 9>"${TMPDIR:-/tmp}/quorvane-package-test.lock"
-flock -w 900 9 || fail "another run of this test kept the package for 15 minutes"
+flock -w 300 9 || fail "another run of this test kept the package for 5 minutes"
 
 apt_get() {
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=600 -y "$@" \
+  $as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y "$@" \
     >>"$scratch/apt.log" 2>&1
 }
 clean_up_more() {
   apt_get remove quorvane || { cat "$scratch/apt.log" >&2; return 1; }
   [ ! -e /usr/games/quorvane ] || { echo "/usr/games/quorvane is left after removal" >&2; return 1; }
 }
+# A package of that name left by a run that was killed is taken away first, so that the
+# one under test is what gets installed, even at the same version.
+if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'ok installed'; then
+  apt_get remove quorvane || fail "cannot remove the quorvane package already installed"
+fi
 apt_get install --no-install-recommends "$deb" || fail "cannot install the package: $(tail -5 "$scratch/apt.log")"
 [ -x /usr/games/quorvane ] || fail "the package put no /usr/games/quorvane"
 
@@ -57,6 +63,19 @@ wait_game_window
 wait_until 20 "title page of the installed game started from an empty folder" shows title_page
 all_page_colour "$shot" 176 256 113 41 || fail "spectator button shown before any win"
 close_game
+
+# The installed tree moved elsewhere as a whole: the program finds its data from its own
+# folder, not from where it was installed.
+mkdir -p "$scratch/moved/games" "$scratch/moved/share/games"
+cp /usr/games/quorvane "$scratch/moved/games/"
+cp -r /usr/share/games/quorvane "$scratch/moved/share/games/"
+chmod -R a+rX "$scratch/moved"
+sed -i "s|/usr/games/quorvane|$scratch/moved/games/quorvane|" "$game"
+start_game "$scratch/elsewhere"
+wait_game_window
+wait_until 20 "title page of the moved installed tree" shows title_page
+close_game
+sed -i "s|$scratch/moved/games/quorvane|/usr/games/quorvane|" "$game"
 
 won_story "$scratch/won.txt"
 make_dat "$scratch/story" "$scratch/won.txt"

@@ -11,7 +11,7 @@ src=${1:?source folder}
 deb=${2:?package file}
 version=${3:?version}
 source "$src/tests/common/window-tests.sh"
-need_tools lintian appstreamcli desktop-file-validate dpkg-deb dpkg objdump ldconfig identify
+need_tools lintian appstreamcli desktop-file-validate dpkg-deb dpkg objdump identify convert
 [ -f "$deb" ] || fail "$deb is missing: make deb makes it"
 root=$(mktemp -d "${TMPDIR:-/tmp}/qv-package.XXXXXX")
 trap 'rm -rf "$root"' EXIT
@@ -27,14 +27,16 @@ for p in fonts-ipafont-gothic timgm6mb-soundfont; do
 done
 program=$root/usr/games/quorvane
 [ -x "$program" ] || fail "no /usr/games/quorvane"
+# Each library the program links: some installed package holds it (of this or another
+# architecture), and one of those is in Depends.
 while read -r library; do
-  path=$(ldconfig -p | awk -v l="$library" '$1 == l && /x86-64/ { print $NF; exit }')
-  [ -n "$path" ] || fail "the program links $library, which is not installed here"
+  holders=$(dpkg -S "*/$library" 2>/dev/null | cut -d: -f1 | tr ',' ' ')
+  [ -n "$holders" ] || fail "the program links $library, which no installed package holds"
   found=
-  for p in $(dpkg -S "*/$library" 2>/dev/null | cut -d: -f1 | tr ',' ' ' | sort -u); do
+  for p in $holders; do
     depends_on "$p" && found=$p
   done
-  [ -n "$found" ] || fail "Depends names no package of $library: $depends"
+  [ -n "$found" ] || fail "Depends names no package of $library ($holders): $depends"
 done < <(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
 
 diff -r "$src/dat" "$root/usr/share/games/quorvane/dat" || fail "the shipped dat/ differs from dat/"

@@ -627,10 +627,12 @@ TEST_F(WholeGame, ChainedScriptMissingOrBrokenIsShownAndEndsTheProgramAsAFailure
       {"missing", "part2.txt", [] {}, "『dat\\part2.txt』が見つかりません。終了します。"},
       {"broken", "part2.txt", [&] { WriteScript(Path("dat/part2.txt"), {"@start", seventeen}); },
        "『dat\\part2.txt』2 行目: 範囲チェックエラー"},
+#ifndef _WIN32  // no FIFO, no /dev
       {"FIFO", "part2.txt", [] { ASSERT_EQ(mkfifo("dat/part2.txt", 0644), 0); },
        "『dat\\part2.txt』が見つかりません。終了します。"},
       {"link to a device", "part2.txt", [] { fs::create_symlink("/dev/zero", "dat/part2.txt"); },
        "『dat\\part2.txt』が見つかりません。終了します。"},
+#endif
       {"too large", "part2.txt", [] { WriteFile("dat/part2.txt", std::string(5 << 20, 'x')); },
        "『dat\\part2.txt』: ファイルが大きすぎます"},
       {"outside dat", "..\\..\\..\\..\\etc\\passwd", [] {},

@@ -20,7 +20,7 @@ constexpr size_t kBound = 4096;
 
 std::set<std::string> Names() {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -36,16 +36,18 @@ TEST(HostileFiles, OnlyRegularFilesAreReadAndNeverPastTheirBound) {
       {"regular", [] { PutFile("f", "abc"); }, 0, 3},
       {"exactly the bound", [] { PutFile("f", std::string(kBound, 'x')); }, 0, kBound},
       {"one byte past it", [] { PutFile("f", std::string(kBound + 1, 'x')); }, EFBIG, kBound},
-      {"link to a regular file", [] { PutFile("g", "abc"), fs::create_symlink("g", "f"); }, 0, 3},
       {"missing", [] {}, ENOENT, 0},
-      {"dangling link", [] { fs::create_symlink("nowhere", "f"); }, ENOENT, 0},
       {"folder", [] { fs::create_directory("f"); }, ENODEV, 0},
+#ifndef _WIN32  // no FIFO, no /dev, no /proc, links only for the privileged
+      {"link to a regular file", [] { PutFile("g", "abc"), fs::create_symlink("g", "f"); }, 0, 3},
+      {"dangling link", [] { fs::create_symlink("nowhere", "f"); }, ENOENT, 0},
       {"FIFO", [] { ASSERT_EQ(mkfifo("f", 0644), 0); }, ENODEV, 0},
       {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "f"); }, ENODEV, 0},
       {"link to /dev/urandom", [] { fs::create_symlink("/dev/urandom", "f"); }, ENODEV, 0},
       // A regular file by its type, of no size by its claim, and far larger when read.
       {"link to /proc/self/pagemap", [] { fs::create_symlink("/proc/self/pagemap", "f"); },
        EFBIG, kBound},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,9 +68,11 @@ TEST(HostileFiles, WritesGoThroughAFreshFileAndNeverThroughALink) {
   } const cases[] = {
       {"nothing there", [] {}},
       {"an old note", [] { PutFile("note", "old"); }},
+#ifndef _WIN32
       {"link at the note", [] { fs::create_symlink("precious", "note"); }},
       {"link at the old temporary name", [] { fs::create_symlink("precious", "note.tmp"); }},
       {"FIFO at the old temporary name", [] { ASSERT_EQ(mkfifo("note.tmp", 0644), 0); }},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,6 +89,7 @@ TEST(HostileFiles, WritesGoThroughAFreshFileAndNeverThroughALink) {
   }
 }
 
+#ifndef _WIN32
 // The file a write makes first is new or nothing: a link or a dangling link at its name,
 // which would take the bytes elsewhere, makes it fail and stay as it stood.
 TEST(HostileFiles, ANewFileIsNeverMadeThroughWhatStandsAtItsName) {
@@ -99,5 +104,6 @@ TEST(HostileFiles, ANewFileIsNeverMadeThroughWhatStandsAtItsName) {
   EXPECT_EQ(plat::WriteNewFile("fresh", "x"), 0);
   EXPECT_EQ(GetFile("fresh"), "x");
 }
+#endif
 
 }  // namespace

@@ -290,7 +290,9 @@ TEST(MessageBoxFace, AnyTextFitsTheScreenWithItsOkButton) {
       EXPECT_GT(DarkPixels(v, v.face, v.okTop, v.okTop + v.okHeight), 20);
       EXPECT_LT(v.textUtf8.size(), 5000u);
       EXPECT_TRUE(v.textUtf8.starts_with("『dat\\nnn")) << v.textUtf8;
-      EXPECT_TRUE(v.textUtf8.ends_with("nn』が見つかりません。終了します。")) << v.textUtf8;
+      std::string joined = v.textUtf8;
+      std::erase(joined, '\n');
+      EXPECT_TRUE(joined.ends_with("nn』が見つかりません。終了します。")) << v.textUtf8;
       EXPECT_NE(v.textUtf8.find("n…\n"), std::string::npos) << v.textUtf8;
       // Without a font the system's box gets the text cut alike.
       const std::string plain = plat::ToUtf8(plat::ShortenedForBox(text));

@@ -34,5 +34,28 @@ click 358 276
 box_says 30 'I/O エラー' flag.txt
 won_to_the_end 60 "after the win"
 [ -d "$folder/flag.txt" ] && [ -z "$(ls -A "$folder/flag.txt")" ] || fail "flag.txt was touched"
-[ ! -e "$folder/flag.txt.tmp" ] || fail "the temporary note was left behind"
-echo "ok: missing picture named and failure status; unwritable flag.txt boxed, the win stands"
+ls "$folder" | grep -q '^flag\.txt\.' && fail "the temporary note was left behind"
+
+# A "#FileGoto" name of 100 KB: the system's box gets the text cut short, its start and its
+# end kept, so that it fits the screen; once answered, the program ends as a failure.
+{
+  printf '#PDown 0\n#FileGoto '
+  head -c 100000 /dev/zero | tr '\0' n
+  printf ' @a\nnever\n'
+} >"$scratch/long.txt"
+rm -rf "$scratch/遊び場"
+unpack "$scratch/long.txt"
+start_game
+wait_game_window
+wait_until 30 "title page" shows title_page
+click 358 276
+wait_until 30 "a box for the long name" has_message_box
+text=$(windows text "$(message_box)")
+[ "${#text}" -lt 5000 ] || fail "the box for the long name holds ${#text} characters"
+flat=${text//[$'\r\n']/}
+case $flat in *』が見つかりません。終了します。) ;; *) fail "the box for the long name lost its end: ${text: -80}" ;; esac
+windows ok "$(message_box)"
+wait_exit 30
+[ "$exit_status" -eq 1 ] || fail "the program ended with status $exit_status after the long name's box"
+echo "ok: missing picture named and failure status; unwritable flag.txt boxed, the win stands;"
+echo "    a 100 KB name's box cut to fit"

@@ -28,10 +28,11 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
+// Whole, however long (a message box's text may run to thousands of characters).
 std::wstring TextOf(HWND w) {
-  wchar_t buffer[1024] = L"";
-  GetWindowTextW(w, buffer, 1024);
-  return buffer;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 std::wstring ClassOf(HWND w) {

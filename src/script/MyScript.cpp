@@ -58,11 +58,6 @@ bool IsLabel(const std::string& text, int position) {
   return i == target && text[target] == '@';
 }
 
-bool IsCommand(const std::string& line, const std::string& command, TokenArray& tokens) {
-  TokenizeLine(line, tokens);
-  return plat::SameTextIgnoreCase(tokens[0], command);
-}
-
 std::string PrepareLine(const std::string& line) {
   TokenArray pieces;
   TokenArray tokens;
@@ -174,17 +169,16 @@ std::string NextLine() {
   return ScriptLines[ScriptPos++];
 }
 
+int32_t FindLabel(const std::vector<std::string>& lines, int32_t pos, const std::string& label) {
+  const int32_t size = static_cast<int32_t>(lines.size());
+  for (int32_t k = pos + 1; k < size; ++k)
+    if (lines[k] == label) return k;
+  for (int32_t k = 0; k < pos && k < size; ++k)
+    if (lines[k] == label) return k;
+  return -1;
+}
+
 void JumpToLabel(const std::string& label) {
-  // The lines after the cursor first, then from the top; the line at the cursor itself is
-  // not compared (staying there is the same as moving to it).
-  for (int32_t k = ScriptPos + 1; k < ScriptSize; ++k)
-    if (ScriptLines[k] == label) {
-      ScriptPos = k;
-      return;
-    }
-  for (int32_t k = 0; k < ScriptPos && k < ScriptSize; ++k)
-    if (ScriptLines[k] == label) {
-      ScriptPos = k;
-      return;
-    }
+  const int32_t k = FindLabel(ScriptLines, ScriptPos, label);
+  if (k >= 0) ScriptPos = k;
 }

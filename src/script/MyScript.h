@@ -48,7 +48,6 @@ std::string LocatedText(const std::string& file, int32_t line, const std::string
 void MyScriptInit();
 void TokenizeLine(const std::string& line, TokenArray& tokens);
 bool IsLabel(const std::string& text, int position);
-bool IsCommand(const std::string& line, const std::string& command, TokenArray& tokens);
 
 // One descrambled line of a script file as it is stored: the "//" comment cut off, a label
 // line reduced to its "@" word. Raises plat::RangeError for 17 words or 16 "//".
@@ -76,3 +75,9 @@ std::string ScriptNameFaultText(ScriptNameFault fault);  // Shift-JIS, for the b
 bool AtScriptEnd();
 std::string NextLine();
 void JumpToLabel(const std::string& label);
+
+// Where a jump from line pos to label lands in the stored lines: the first line equal to
+// the label after pos, else the first one before it; -1 when there is none. The line at
+// pos itself is not compared (staying there is the same as moving to it). JumpToLabel
+// moves the cursor there; the story checker follows jumps with it.
+int32_t FindLabel(const std::vector<std::string>& lines, int32_t pos, const std::string& label);

@@ -41,7 +41,3 @@ int ReadTextFile(const std::string& path, size_t maxBytes, std::vector<std::stri
   AppendTextLines(bytes, list, error == 0);
   return error;
 }
-
-void WriteTextFile(const std::string& path, const std::string& text) {
-  if (int error = plat::WriteFileAtomic(plat::NativePath(path), text)) throw plat::IOError(error);
-}

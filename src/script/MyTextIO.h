@@ -1,4 +1,4 @@
-// Reading text files as lines and writing a string to a file.
+// Reading text files as lines.
 //
 // Line rules, shared with the script loader: a line ends at LF or CR LF; a CR not followed
 // by LF is dropped; a Ctrl-Z (0x1A) as the first byte of a line ends the text; the last
@@ -11,8 +11,6 @@
 // Appends the lines of the file at path to list; on an error, the whole lines read before
 // it. Returns what ReadFileBytes returns.
 int ReadTextFile(const std::string& path, size_t maxBytes, std::vector<std::string>& list);
-// Replaces the file whole (plat::WriteFileAtomic); raises plat::IOError.
-void WriteTextFile(const std::string& path, const std::string& text);
 
 // Reads the whole file at path (a game path, "dat\x.txt") as raw bytes, at most maxBytes
 // of them, and only from a regular file (plat::ReadRegularFile). Returns 0, or an

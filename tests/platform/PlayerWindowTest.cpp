@@ -14,6 +14,7 @@
 #include "platform/PlayerSettings.h"
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
+#include "platform/PlayerWindow.h"
 #include "platform/WindowKeys.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "../common/TempDir.h"
 #include "backend/headless/Headless.h"
 #include "platform/Errors.h"
+#include "script/MyCommands.h"
 #include "script/MyCrypt.h"
 #include "script/MyScript.h"
 #include "script/MyString.h"
@@ -138,7 +139,7 @@ TEST(TokenizeLine, SeventeenWordsRaiseTheRangeErrorWithSixteenStored) {
   line.resize(line.rfind("w16"));
   EXPECT_NO_THROW(TokenizeLine(line, tokens));
   TokenArray viaCommand;
-  EXPECT_THROW(IsCommand(line + " w16", "#End", viaCommand), plat::RangeError);
+  EXPECT_THROW(FindCommand(line + " w16", viaCommand), plat::RangeError);
 }
 
 TEST(IsLabel, OnlyASingleByteAtSignCounts) {
@@ -155,26 +156,28 @@ TEST(IsLabel, OnlyASingleByteAtSignCounts) {
     EXPECT_EQ(IsLabel(c.text, c.position), c.label) << c.text << " at " << c.position;
 }
 
-TEST(IsCommand, ComparesTheFirstWordWithoutRegardToAsciiCase) {
+TEST(FindCommand, ComparesTheFirstWordWithoutRegardToAsciiCase) {
   struct Case {
-    std::string line, command;
-    bool match;
+    std::string line;
+    const char* command;  // nullptr: no command
   } cases[] = {
-      {"#end", "#End", true},
-      {"#End extra words", "#End", true},
-      {"  #GOTO\t@x", "#Goto", true},
-      {"#Ending", "#End", false},
-      {"\x81\x94\x82" "d\x82\x8E\x82\x84", "#End", false},  // full-width "#End"
-      {"", "#End", false},
-      {"x #End", "#End", false},
+      {"#end", "#End"},
+      {"#End extra words", "#End"},
+      {"  #GOTO\t@x", "#Goto"},
+      {"#filegoto part2.txt @x", "#FileGoto"},
+      {"#Ending", nullptr},
+      {"\x81\x94\x82" "d\x82\x8E\x82\x84", nullptr},  // full-width "#End"
+      {"", nullptr},
+      {"x #End", nullptr},
   };
   for (const auto& c : cases) {
     TokenArray tokens;
-    EXPECT_EQ(IsCommand(c.line, c.command, tokens), c.match) << c.line;
+    const CommandWord* found = FindCommand(c.line, tokens);
+    EXPECT_STREQ(found ? found->word : nullptr, c.command) << c.line;
   }
   TokenArray tokens;
-  EXPECT_FALSE(IsCommand("#Foo bar baz", "#Goto", tokens));
-  EXPECT_EQ(tokens[1], "bar");  // the tokens stay whether or not the command matched
+  EXPECT_EQ(FindCommand("#Foo bar baz", tokens), nullptr);
+  EXPECT_EQ(tokens[1], "bar");  // the tokens stay whether or not a command matched
   EXPECT_EQ(tokens[2], "baz");
 }
 
@@ -231,26 +234,6 @@ TEST_F(LineReader, GamePathsUseBackslashes) {
   Lines lines;
   EXPECT_EQ(ReadTextFile("dat\\t.txt", 1 << 20, lines), 0);
   EXPECT_EQ(lines, (Lines{"one", "two"}));
-}
-
-TEST_F(LineReader, WriteTextFileWritesExactlyTheBytes) {
-  const std::string note(56, '\x82');
-  PutFile("out.txt", std::string(500, 'z'));
-  WriteTextFile("out.txt", note);
-  EXPECT_EQ(GetFile("out.txt"), note);
-  WriteTextFile("empty.txt", "");
-  EXPECT_TRUE(std::filesystem::exists("empty.txt"));
-  EXPECT_EQ(std::filesystem::file_size("empty.txt"), 0u);
-}
-
-TEST_F(LineReader, WriteTextFileFailureIsAnIOErrorWithTheSystemCode) {
-  try {
-    WriteTextFile("no\\such\\folder.txt", "x");
-    FAIL() << "no error";
-  } catch (const plat::IOError& e) {
-    EXPECT_EQ(e.Code(), ENOENT);
-    EXPECT_EQ(e.Text(), "I/O \x83G\x83\x89\x81[ (2)");
-  }
 }
 
 }  // namespace

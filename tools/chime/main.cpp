@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/WaveWriter.h"
 
 namespace {
 
@@ -92,33 +93,16 @@ std::vector<double> Render() {
   return mix;
 }
 
-void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-  for (int b = 0; b < bytes; ++b) out.push_back(static_cast<uint8_t>(v >> (8 * b)));
-}
-
-std::vector<uint8_t> Wave(const std::vector<double>& mix) {
+// The mix scaled so that its loudest sample is kPeak of full scale, as 16-bit samples.
+std::vector<int16_t> Samples(const std::vector<double>& mix) {
   double peak = 0;
   for (double s : mix) peak = std::max(peak, std::fabs(s));
   const double scale = peak > 0 ? kPeak * 32767.0 / peak : 0.0;
-  const uint32_t dataBytes = static_cast<uint32_t>(mix.size() * 2);
-  std::vector<uint8_t> out;
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  Put(out, 36 + dataBytes, 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put(out, 16, 4);         // fmt chunk size
-  Put(out, 1, 2);          // PCM
-  Put(out, 1, 2);          // mono
-  Put(out, kRate, 4);
-  Put(out, kRate * 2, 4);  // bytes per second
-  Put(out, 2, 2);          // bytes per frame
-  Put(out, 16, 2);         // bits per sample
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  Put(out, dataBytes, 4);
-  for (double s : mix) {
-    const long v = std::lround(s * scale);  // |v| <= 0.7 * 32767 by the scale above
-    Put(out, static_cast<uint16_t>(static_cast<int16_t>(v)), 2);
-  }
-  return out;
+  std::vector<int16_t> samples;
+  samples.reserve(mix.size());
+  for (double s : mix)
+    samples.push_back(static_cast<int16_t>(std::lround(s * scale)));  // |v| <= 0.7 * 32767
+  return samples;
 }
 
 }  // namespace
@@ -129,7 +113,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string path = argv[1];
-  const std::vector<uint8_t> bytes = Wave(Render());
+  const std::vector<uint8_t> bytes = plat::MonoWaveFile(kRate, Samples(Render()));
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (int code = plat::WriteFileAtomic(path, view)) {
     std::cerr << path << ": cannot write: " << std::strerror(code) << "\n";

@@ -241,13 +241,7 @@ class Checker {
 
   // Where JumpToLabel would put the cursor, or Missing.
   int Jump(int k, int pos, const std::string& label) const {
-    const auto& lines = scripts_[k].stored;
-    const int size = static_cast<int>(lines.size());
-    for (int i = pos + 1; i < size; ++i)
-      if (lines[i] == label) return i;
-    for (int i = 0; i < pos && i < size; ++i)
-      if (lines[i] == label) return i;
-    return Missing;
+    return FindLabel(scripts_[k].stored, pos, label);
   }
 
   std::string LabelHint(int k, const std::string& label) const {

@@ -22,7 +22,7 @@ struct State {
   std::function<void()> onWait;
   std::vector<uint8_t> frame;
   int frameWidth = 0, frameHeight = 0;
-  int presents = 0, waits = 0;
+  int waits = 0;
   int screenWidth = 1920, screenHeight = 1080;
   int usableWidth = 0, usableHeight = 0;  // 0: the whole screen
   int scale = 1;
@@ -78,7 +78,6 @@ void OnWait(std::function<void()> handler) { S().onWait = std::move(handler); }
 const std::vector<uint8_t>& FramePixels() { return S().frame; }
 int FrameWidth() { return S().frameWidth; }
 int FrameHeight() { return S().frameHeight; }
-int PresentCount() { return S().presents; }
 int WaitCount() { return S().waits; }
 
 void SetScreenSize(int width, int height) {
@@ -150,7 +149,6 @@ void Present(const uint8_t* pixels, size_t stride, int width, int height) {
   for (int y = 0; y < height; ++y)
     std::copy_n(pixels + stride * y, static_cast<size_t>(width) * 3,
                 s.frame.begin() + static_cast<ptrdiff_t>(y) * width * 3);
-  ++s.presents;
 }
 
 bool PollInput(InputEvent& event) {

@@ -50,7 +50,6 @@ void OnWait(std::function<void()> handler);
 const std::vector<uint8_t>& FramePixels();
 int FrameWidth();
 int FrameHeight();
-int PresentCount();
 int WaitCount();  // how often the program waited for input or a deadline
 
 struct AudioCall {

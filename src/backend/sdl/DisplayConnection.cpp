@@ -3,13 +3,14 @@
 // that make a message box a dialog to the window manager. Apart from
 // the other files of the back end because the X headers define names (None, Bool) that
 // clash with the seam's.
+// The back end's own header first: it must be read before the X headers' macros.
+#include "backend/sdl/Screen.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #endif
-
-#include "backend/sdl/Screen.h"
 
 namespace backend::sdl {
 

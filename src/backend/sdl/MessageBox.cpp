@@ -14,36 +14,21 @@
 #include <cstdio>
 
 #include "backend/Backend.h"
+#include "backend/DrawnBox.h"
 #include "backend/sdl/Screen.h"
 
 namespace backend {
 
 namespace {
 
-struct BoxWindow {
-  SDL_Window* window = nullptr;
-  const MessageBoxView* view = nullptr;
-  int scale = 1;
-  bool pressed = false;  // the OK button is held down with the pointer over it
-  bool held = false;     // the mouse went down on OK and has not come up yet
-
-  void Draw() const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return;
-    const auto& face = pressed ? view->facePressed : view->face;
-    sdl::PutPixels(surface, face.data(), static_cast<size_t>(view->width) * 3, 0, 0,
-                   view->width, view->height, scale, 0, 0);
-    SDL_UpdateWindowSurface(window);
-  }
-
-  // x, y on the box window; the button's place is on the unscaled face.
-  bool OnOk(int x, int y) const {
-    x /= scale;
-    y /= scale;
-    return x >= view->okLeft && x < view->okLeft + view->okWidth && y >= view->okTop &&
-           y < view->okTop + view->okHeight;
-  }
-};
+// The box's own window showing the face the box's state asks for.
+void Draw(SDL_Window* window, const MessageBoxView& view, const DrawnBox& box) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  sdl::PutPixels(surface, box.Face().data(), static_cast<size_t>(view.width) * 3,
+                 {0, 0, view.width, view.height}, box.Scale(), 0, 0);
+  SDL_UpdateWindowSurface(window);
+}
 
 // Centred on the game window's client area, as far as the screen allows.
 void Place(int width, int height, int& x, int& y) {
@@ -60,10 +45,6 @@ void Place(int width, int height, int& x, int& y) {
   }
 }
 
-bool AnswerKey(SDL_Keycode k) {
-  return k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE || k == SDLK_ESCAPE;
-}
-
 }  // namespace
 
 BoxEnd ShowMessageBox(const MessageBoxView& view) {
@@ -72,15 +53,13 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
     std::fprintf(stderr, "%s: %s\n", view.captionUtf8.c_str(), view.textUtf8.c_str());
     return BoxEnd::Answered;
   }
-  BoxWindow box;
-  box.view = &view;
-  box.scale = std::max(1, sdl::S().shownScale);
-  const int width = view.width * box.scale, height = view.height * box.scale;
+  DrawnBox box(view, sdl::S().shown.scale);
+  const int width = view.width * box.Scale(), height = view.height * box.Scale();
   int x = 0, y = 0;
   Place(width, height, x, y);
-  box.window = SDL_CreateWindow(view.captionUtf8.c_str(), x, y, width, height,
-                                SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
-  if (!box.window) {
+  SDL_Window* window = SDL_CreateWindow(view.captionUtf8.c_str(), x, y, width, height,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+  if (!window) {
     std::fprintf(stderr, "%s: %s (%s)\n", view.captionUtf8.c_str(), view.textUtf8.c_str(),
                  SDL_GetError());
     return BoxEnd::Answered;
@@ -89,26 +68,25 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
   // error at start-up) stands alone rather than tied to a window nobody sees.
   SDL_Window* owner = (SDL_GetWindowFlags(sdl::S().window) & SDL_WINDOW_SHOWN) ? sdl::S().window
                                                                                 : nullptr;
-  sdl::MarkAsDialog(box.window, owner);
-  if (owner) SDL_SetWindowModalFor(box.window, owner);
-  SDL_ShowWindow(box.window);
-  SDL_RaiseWindow(box.window);
-  SDL_SetWindowInputFocus(box.window);
-  box.Draw();
-  const Uint32 boxId = SDL_GetWindowID(box.window);
+  sdl::MarkAsDialog(window, owner);
+  if (owner) SDL_SetWindowModalFor(window, owner);
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
+  Draw(window, view, box);
+  const Uint32 boxId = SDL_GetWindowID(window);
 
   BoxEnd end = BoxEnd::Answered;
   bool open = true, placed = false;
-  SDL_Keycode keyDown = SDLK_UNKNOWN;
   while (open) {
     // A window manager puts the frame where the client area was asked for, so the box
     // lands a title bar low; once the frame's size is known the box is moved to where
     // it belongs (SDL places the client area then). Without a manager there is no frame.
     if (!placed) {
       int top = 0, left = 0, bottom = 0, right = 0;
-      SDL_GetWindowBordersSize(box.window, &top, &left, &bottom, &right);
+      SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
       if (top + left + bottom + right > 0) {
-        SDL_SetWindowPosition(box.window, x, y);
+        SDL_SetWindowPosition(window, x, y);
         placed = true;
       }
     }
@@ -121,6 +99,7 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
       SDL_Delay(10);
       continue;
     }
+    DrawnBox::Result result = DrawnBox::Result::None;
     switch (e.type) {
       case SDL_QUIT:
         end = BoxEnd::Close;
@@ -129,7 +108,7 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
       case SDL_WINDOWEVENT:
         if (e.window.windowID == boxId) {
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) box.Draw();
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Draw(window, view, box);
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           sdl::S().closePending = true;
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -137,43 +116,31 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
           sdl::RedrawFrame();
         }
         break;
-      // The box is modal for the game: its keys answer the box wherever the focus is. A
-      // key answers when it is let go, and only if it went down while the box was open,
-      // so the release of the key that led to the box does not answer it unread.
+      // The box is modal for the game: its keys answer the box wherever the focus is.
       case SDL_KEYDOWN:
-        if (AnswerKey(e.key.keysym.sym)) keyDown = e.key.keysym.sym;
+        result = box.KeyDown(sdl::KeyOf(e.key.keysym.sym));
         break;
       case SDL_KEYUP:
-        if (AnswerKey(e.key.keysym.sym) && e.key.keysym.sym == keyDown) open = false;
+        result = box.KeyUp(sdl::KeyOf(e.key.keysym.sym));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.windowID == boxId && e.button.button == SDL_BUTTON_LEFT &&
-            box.OnOk(e.button.x, e.button.y)) {
-          box.held = box.pressed = true;
-          box.Draw();
-        }
+        if (e.button.button == SDL_BUTTON_LEFT)
+          result = box.MouseDown(e.button.x, e.button.y, e.button.windowID == boxId);
         break;
       case SDL_MOUSEMOTION:
-        if (box.held && e.motion.windowID == boxId && box.pressed != box.OnOk(e.motion.x, e.motion.y)) {
-          box.pressed = !box.pressed;
-          box.Draw();
-        }
+        result = box.MouseMove(e.motion.x, e.motion.y, e.motion.windowID == boxId);
         break;
       case SDL_MOUSEBUTTONUP:
-        if (box.held && e.button.button == SDL_BUTTON_LEFT) {
-          box.held = false;
-          if (e.button.windowID == boxId && box.OnOk(e.button.x, e.button.y)) open = false;
-          else if (box.pressed) {
-            box.pressed = false;
-            box.Draw();
-          }
-        }
+        if (e.button.button == SDL_BUTTON_LEFT)
+          result = box.MouseUp(e.button.x, e.button.y, e.button.windowID == boxId);
         break;
       default:
         break;
     }
+    if (result == DrawnBox::Result::Answered) open = false;
+    if (result == DrawnBox::Result::Redraw) Draw(window, view, box);
   }
-  SDL_DestroyWindow(box.window);
+  SDL_DestroyWindow(window);
   if (end == BoxEnd::Answered) {
     SDL_RaiseWindow(sdl::S().window);
     SDL_SetWindowInputFocus(sdl::S().window);

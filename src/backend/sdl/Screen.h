@@ -4,24 +4,24 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
+
+#include "backend/Backend.h"
+#include "backend/FrameLayout.h"
 
 namespace backend::sdl {
 
 struct Screen {
   SDL_Window* window = nullptr;
-  int frameWidth = 0, frameHeight = 0;
-  std::vector<uint8_t> frame;  // the last frame presented, rows of blue, green, red
-  int scale = 1;               // the window's scale; fullscreen picks its own
-  // Where the frame shows on the window now: its scale and top-left corner.
-  int shownScale = 1, shownLeft = 0, shownTop = 0;
+  FrameChanges frame;  // the last frame presented, and its size
+  int scale = 1;       // the window's scale; fullscreen picks its own
+  Placement shown;     // where the frame shows on the window now
   int surfaceWidth = 0, surfaceHeight = 0;  // the window surface the frame was laid out on
-  bool closePending = false;
-  int displayFd = -1;
+  bool closePending = false;  // the game window's close request came while a box was open
+  int displayFd = -1;         // the X display connection, waited on for input; -1: not X11
   // Fullscreen done by the back end itself, where no window manager would do it: the
   // window without a frame over the whole display, and where it was before.
   bool ownFullscreen = false;
-  int windowedLeft = 0, windowedTop = 0;  // the X display connection, waited on for input; -1: not X11  // the game window's close request came while a box was open
+  int windowedLeft = 0, windowedTop = 0;
 };
 Screen& S();
 
@@ -36,10 +36,12 @@ void MarkAsDialog(SDL_Window* box, SDL_Window* owner);
 // Shows the whole last frame again (after the window changed size or lost its pixels).
 void RedrawFrame();
 
-// Puts rows [y0, y1) and columns [x0, x1) of a 24-bit picture on the surface, each pixel
-// as a scale x scale block with the picture's corner at (left, top). The caller updates
-// the window.
-void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x0, int y0,
-               int x1, int y1, int scale, int left, int top);
+// The seam's key for an SDL key; Key::None for every key the game does not know.
+Key KeyOf(SDL_Keycode k);
+
+// Puts a rectangle of a 24-bit picture on the surface, each pixel as a scale x scale
+// block with the picture's corner at (left, top). The caller updates the window.
+void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, FrameRect rect,
+               int scale, int left, int top);
 
 }  // namespace backend::sdl

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "backend/Backend.h"
+#include "backend/FramePixels.h"
 #include "backend/sdl/Screen.h"
 
 #if __has_include("backend/sdl/IconData.h")
@@ -54,100 +55,52 @@ void SetIcon() {
 #endif
 }
 
-// The frame at the largest whole scale that fits the surface, centred; a surface smaller
-// than the frame shows it at 1, centred and cut at the edges.
-void Layout(SDL_Surface* surface) {
-  Screen& s = S();
-  s.surfaceWidth = surface->w;
-  s.surfaceHeight = surface->h;
-  if (s.frameWidth <= 0 || s.frameHeight <= 0) return;
-  s.shownScale = std::max(1, std::min(surface->w / s.frameWidth, surface->h / s.frameHeight));
-  s.shownLeft = (surface->w - s.frameWidth * s.shownScale) / 2;
-  s.shownTop = (surface->h - s.frameHeight * s.shownScale) / 2;
-}
-
-// The window's surface, laid out afresh when its size changed. laidOut tells whether
-// that happened (everything must then be drawn again).
+// The window's surface, with the frame laid out afresh on it when its size changed.
+// laidOut tells whether that happened (everything must then be drawn again).
 SDL_Surface* Surface(bool& laidOut) {
-  SDL_Surface* surface = SDL_GetWindowSurface(S().window);
-  laidOut = surface && (surface->w != S().surfaceWidth || surface->h != S().surfaceHeight);
-  if (laidOut) Layout(surface);
+  Screen& s = S();
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  laidOut = surface && (surface->w != s.surfaceWidth || surface->h != s.surfaceHeight);
+  if (laidOut) {
+    s.surfaceWidth = surface->w;
+    s.surfaceHeight = surface->h;
+    s.shown = FitFrame(surface->w, surface->h, s.frame.Width(), s.frame.Height());
+  }
   return surface;
 }
 
-struct Box {
-  int x0, y0, x1, y1;
-};
-
-// The parts of the new frame that differ from the last one, as a few rectangles: the
-// frame is cut into bands of rows, each band's changed columns make one rectangle, and
-// neighbouring bands with the same columns are joined. The scene, the gauge and the text
-// box change at different times; one box round all of them would send much that did not
-// change. The changed rows are copied into the kept frame.
-std::vector<Box> TakeChanges(const uint8_t* pixels, size_t stride) {
-  constexpr int kBand = 16;
-  Screen& s = S();
-  const size_t rowBytes = static_cast<size_t>(s.frameWidth) * 3;
-  std::vector<Box> boxes;
-  for (int top = 0; top < s.frameHeight; top += kBand) {
-    Box band{s.frameWidth, s.frameHeight, 0, 0};
-    for (int y = top; y < std::min(top + kBand, s.frameHeight); ++y) {
-      const uint8_t* now = pixels + stride * y;
-      uint8_t* kept = s.frame.data() + rowBytes * y;
-      if (std::memcmp(now, kept, rowBytes) == 0) continue;
-      size_t first = 0, last = rowBytes;
-      while (now[first] == kept[first]) ++first;
-      while (now[last - 1] == kept[last - 1]) --last;
-      band.x0 = std::min(band.x0, static_cast<int>(first / 3));
-      band.x1 = std::max(band.x1, static_cast<int>((last + 2) / 3));
-      band.y0 = std::min(band.y0, y);
-      band.y1 = y + 1;
-      std::memcpy(kept, now, rowBytes);
-    }
-    if (band.y1 <= band.y0) continue;
-    Box* before = boxes.empty() ? nullptr : &boxes.back();
-    if (before && before->y1 == band.y0 && before->x0 == band.x0 && before->x1 == band.x1)
-      before->y1 = band.y1;
-    else
-      boxes.push_back(band);
-  }
-  return boxes;
-}
-
 // Puts rectangles of the kept frame on the window; none given: the whole window afresh.
-void Show(const std::vector<Box>& boxes) {
+void Show(const std::vector<FrameRect>& rects) {
   Screen& s = S();
   bool laidOut = false;
   SDL_Surface* surface = Surface(laidOut);
   if (!surface) return;
-  const int k = s.shownScale;
-  const size_t stride = static_cast<size_t>(s.frameWidth) * 3;
-  if (laidOut || boxes.empty()) {
+  const Placement p = s.shown;
+  if (laidOut || rects.empty()) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    PutPixels(surface, s.frame.data(), stride, 0, 0, s.frameWidth, s.frameHeight, k,
-              s.shownLeft, s.shownTop);
+    PutPixels(surface, s.frame.Pixels(), s.frame.Stride(),
+              {0, 0, s.frame.Width(), s.frame.Height()}, p.scale, p.left, p.top);
     SDL_UpdateWindowSurface(s.window);
     return;
   }
-  std::vector<SDL_Rect> rects;
+  std::vector<SDL_Rect> updated;
   const SDL_Rect all{0, 0, surface->w, surface->h};
-  for (const Box& b : boxes) {
-    PutPixels(surface, s.frame.data(), stride, b.x0, b.y0, b.x1, b.y1, k, s.shownLeft,
-              s.shownTop);
-    SDL_Rect r{s.shownLeft + b.x0 * k, s.shownTop + b.y0 * k, (b.x1 - b.x0) * k,
-               (b.y1 - b.y0) * k};
-    if (SDL_IntersectRect(&r, &all, &r)) rects.push_back(r);
+  for (const FrameRect& b : rects) {
+    PutPixels(surface, s.frame.Pixels(), s.frame.Stride(), b, p.scale, p.left, p.top);
+    SDL_Rect r{p.left + b.x0 * p.scale, p.top + b.y0 * p.scale, (b.x1 - b.x0) * p.scale,
+               (b.y1 - b.y0) * p.scale};
+    if (SDL_IntersectRect(&r, &all, &r)) updated.push_back(r);
   }
-  if (!rects.empty())
-    SDL_UpdateWindowSurfaceRects(s.window, rects.data(), static_cast<int>(rects.size()));
+  if (!updated.empty())
+    SDL_UpdateWindowSurfaceRects(s.window, updated.data(), static_cast<int>(updated.size()));
 }
 
-// Window coordinates to frame coordinates, rounding toward minus infinity, so a point
-// left of or above the frame never lands on its first pixel.
-int ToFrame(int v, int origin, int scale) {
-  const int d = v - origin;
-  return d >= 0 ? d / scale : -((-d + scale - 1) / scale);
+int ModsOf(Uint16 m) {
+  return ((m & KMOD_CTRL) ? kModCtrl : 0) | ((m & KMOD_ALT) ? kModAlt : 0) |
+         ((m & KMOD_SHIFT) ? kModShift : 0);
 }
+
+}  // namespace
 
 Key KeyOf(SDL_Keycode k) {
   switch (k) {
@@ -168,80 +121,33 @@ Key KeyOf(SDL_Keycode k) {
   }
 }
 
-int ModsOf(Uint16 m) {
-  return ((m & KMOD_CTRL) ? kModCtrl : 0) | ((m & KMOD_ALT) ? kModAlt : 0) |
-         ((m & KMOD_SHIFT) ? kModShift : 0);
-}
-
-// The usual layout of a 32-bit X11 surface, blue in the lowest byte, is the frame's own
-// blue, green, red with a fourth byte after every three: four pixels are three words.
-void ExpandUsual(const uint8_t* p, uint32_t* out, int n, uint32_t alpha) {
-  int i = 0;
-  for (; i + 4 <= n; i += 4, p += 12, out += 4) {
-    uint32_t w0, w1, w2;
-    std::memcpy(&w0, p, 4);
-    std::memcpy(&w1, p + 4, 4);
-    std::memcpy(&w2, p + 8, 4);
-    out[0] = (w0 & 0xFFFFFF) | alpha;
-    out[1] = (((w0 >> 24) | (w1 << 8)) & 0xFFFFFF) | alpha;
-    out[2] = (((w1 >> 16) | (w2 << 16)) & 0xFFFFFF) | alpha;
-    out[3] = (w2 >> 8) | alpha;
-  }
-  for (; i < n; ++i, p += 3) *out++ = p[0] | (p[1] << 8) | (p[2] << 16) | alpha;
-}
-
-}  // namespace
-
-void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x0, int y0,
-               int x1, int y1, int scale, int left, int top) {
-  if (x1 <= x0 || y1 <= y0) return;
+// Surfaces of 32-bit pixels with 8 bits a colour (all that X11 and Wayland give a window
+// in practice) take the shared widening; any other layout goes through SDL_MapRGB.
+void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, FrameRect rect,
+               int scale, int left, int top) {
+  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return;
   const SDL_PixelFormat* f = surface->format;
-  const bool direct = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
-  // Held in locals: the stores below could otherwise alias the format's fields.
-  const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
-  const uint32_t alpha = f->Amask;
-  const bool usual = direct && rs == 16 && gs == 8 && bs == 0 && SDL_BYTEORDER == SDL_LIL_ENDIAN;
-  const size_t run = static_cast<size_t>(x1 - x0) * scale;
-  std::vector<uint32_t> row(run);
-  // The part of a scaled row that lies on the surface.
-  const int dx = left + x0 * scale;
-  const int from = std::max(0, -dx);
-  const int to = std::min(static_cast<int>(run), surface->w - dx);
-  if (to <= from) return;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* p = pixels + stride * y + 3 * static_cast<size_t>(x0);
-    uint32_t* out = row.data();
-    if (usual && scale == 1) {
-      ExpandUsual(p, out, x1 - x0, alpha);
-    } else if (usual) {
-      // Expanded at the frame's size at the row's end, then each pixel widened in place,
-      // front to back: a pixel is read before the blocks written over it.
-      uint32_t* narrow = out + run - (x1 - x0);
-      ExpandUsual(p, narrow, x1 - x0, alpha);
-      for (int x = 0; x < x1 - x0; ++x) {
-        const uint32_t v = narrow[x];
+  if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
+    PutScaled(pixels, stride, rect, scale, left, top, {f->Rshift, f->Gshift, f->Bshift, f->Amask},
+              {static_cast<uint8_t*>(surface->pixels), surface->w, surface->h,
+               static_cast<size_t>(surface->pitch)});
+  } else {
+    const int run = (rect.x1 - rect.x0) * scale;
+    const int dx = left + rect.x0 * scale;
+    const int from = std::max(0, -dx), to = std::min(run, surface->w - dx);
+    std::vector<uint32_t> row(static_cast<size_t>(run));
+    for (int y = rect.y0; to > from && y < rect.y1; ++y) {
+      const uint8_t* p = pixels + stride * y + 3 * static_cast<size_t>(rect.x0);
+      uint32_t* out = row.data();
+      for (int x = rect.x0; x < rect.x1; ++x, p += 3) {
+        const uint32_t v = SDL_MapRGB(f, p[2], p[1], p[0]);
         for (int i = 0; i < scale; ++i) *out++ = v;
       }
-    } else if (direct && scale == 1) {
-      for (int x = x0; x < x1; ++x, p += 3)
-        *out++ = (uint32_t{p[2]} << rs) | (uint32_t{p[1]} << gs) | (uint32_t{p[0]} << bs) | alpha;
-    } else {
-      for (int x = x0; x < x1; ++x, p += 3) {
-        const uint32_t v = direct ? (uint32_t{p[2]} << rs) | (uint32_t{p[1]} << gs) |
-                                        (uint32_t{p[0]} << bs) | alpha
-                                  : SDL_MapRGB(f, p[2], p[1], p[0]);
-        for (int i = 0; i < scale; ++i) *out++ = v;
-      }
-    }
-    for (int j = 0; j < scale; ++j) {
-      const int dy = top + y * scale + j;
-      if (dy < 0 || dy >= surface->h) continue;
-      auto* line = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(dy) * surface->pitch;
-      if (direct) {
-        std::memcpy(line + 4 * static_cast<size_t>(dx + from), row.data() + from,
-                    4 * static_cast<size_t>(to - from));
-      } else {
+      for (int j = 0; j < scale; ++j) {
+        const int dy = top + y * scale + j;
+        if (dy < 0 || dy >= surface->h) continue;
+        auto* line = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(dy) * surface->pitch;
         for (int i = from; i < to; ++i)
           std::memcpy(line + static_cast<size_t>(dx + i) * f->BytesPerPixel, &row[i],
                       f->BytesPerPixel);  // little-endian: the low bytes hold the pixel
@@ -252,7 +158,7 @@ void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, int x
 }
 
 void RedrawFrame() {
-  if (S().window && !S().frame.empty()) Show({});
+  if (S().window && !S().frame.Empty()) Show({});
 }
 
 }  // namespace backend::sdl
@@ -282,9 +188,7 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
     error = std::string("Cannot create the window: ") + SDL_GetError();
     return false;
   }
-  s.frameWidth = clientWidth;
-  s.frameHeight = clientHeight;
-  s.frame.assign(static_cast<size_t>(clientWidth) * clientHeight * 3, 0);
+  s.frame.Reset(clientWidth, clientHeight);
   SDL_SetWindowMinimumSize(s.window, clientWidth, clientHeight);
   s.displayFd = sdl::DisplayConnection(s.window);
   sdl::SetIcon();
@@ -347,7 +251,7 @@ void SetWindowScale(int scale) {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(s.window, &x, &y);
   SDL_GetWindowSize(s.window, &w, &h);
-  const int nw = s.frameWidth * scale, nh = s.frameHeight * scale;
+  const int nw = s.frame.Width() * scale, nh = s.frame.Height() * scale;
   if (nw == w && nh == h) return;
   SDL_SetWindowSize(s.window, nw, nh);
   if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN)
@@ -371,13 +275,13 @@ void SetFullscreen(bool on) {
       SDL_SetWindowSize(s.window, r.w, r.h);
     } else {
       SDL_SetWindowBordered(s.window, SDL_TRUE);
-      SDL_SetWindowSize(s.window, s.frameWidth * s.scale, s.frameHeight * s.scale);
+      SDL_SetWindowSize(s.window, s.frame.Width() * s.scale, s.frame.Height() * s.scale);
       SDL_SetWindowPosition(s.window, s.windowedLeft, s.windowedTop);
     }
     s.ownFullscreen = on;
   } else {
     SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!on) SDL_SetWindowSize(s.window, s.frameWidth * s.scale, s.frameHeight * s.scale);
+    if (!on) SDL_SetWindowSize(s.window, s.frame.Width() * s.scale, s.frame.Height() * s.scale);
   }
   sdl::RedrawFrame();
 }
@@ -391,13 +295,11 @@ bool Fullscreen() {
 void Present(const uint8_t* pixels, size_t stride, int width, int height) {
   sdl::Screen& s = S();
   if (!s.window) return;
-  if (width != s.frameWidth || height != s.frameHeight) {
-    s.frameWidth = width;
-    s.frameHeight = height;
-    s.frame.assign(static_cast<size_t>(width) * height * 3, 0);
+  if (width != s.frame.Width() || height != s.frame.Height()) {
+    s.frame.Reset(width, height);
     s.surfaceWidth = s.surfaceHeight = 0;  // lay out again
   }
-  const std::vector<sdl::Box> changes = sdl::TakeChanges(pixels, stride);
+  const std::vector<FrameRect> changes = s.frame.Take(pixels, stride);
   bool laidOut = false;
   sdl::Surface(laidOut);
   if (laidOut)
@@ -434,12 +336,12 @@ bool PollInput(InputEvent& event) {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         event = {e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                : InputEvent::Kind::MouseUp,
-                 sdl::ToFrame(e.button.x, s.shownLeft, s.shownScale),
-                 sdl::ToFrame(e.button.y, s.shownTop, s.shownScale)};
+                 ToFrame(e.button.x, s.shown.left, s.shown.scale),
+                 ToFrame(e.button.y, s.shown.top, s.shown.scale)};
         return true;
       case SDL_MOUSEMOTION:
-        event = {InputEvent::Kind::MouseMove, sdl::ToFrame(e.motion.x, s.shownLeft, s.shownScale),
-                 sdl::ToFrame(e.motion.y, s.shownTop, s.shownScale)};
+        event = {InputEvent::Kind::MouseMove, ToFrame(e.motion.x, s.shown.left, s.shown.scale),
+                 ToFrame(e.motion.y, s.shown.top, s.shown.scale)};
         return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP:

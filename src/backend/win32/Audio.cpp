@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/Utf16.h"
 #include "backend/win32/Win32.h"
 
 
@@ -77,7 +78,7 @@ namespace backend {
 
 bool WavePlay(const std::string& path, bool loop) {
   StopWave();  // a new request ends the sound playing, whether or not the new one plays
-  const std::wstring wide = win32::WideOf(path);
+  const std::wstring wide = Wide(path);
   if (waveOutGetNumDevs() == 0) return Exists(wide);
   State& s = S();
   if (!ReadAll(wide, s.wave) || !LooksLikeWave(s.wave)) {
@@ -97,7 +98,7 @@ void WaveStop() { StopWave(); }
 bool MusicOpen(const std::string& path) {
   MusicClose();
   // MCI takes the name inside its own command string: in the system's own spelling.
-  std::wstring wide = win32::WideOf(path);
+  std::wstring wide = Wide(path);
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
   if (midiOutGetNumDevs() == 0) return Exists(wide);
   const MCIERROR error =

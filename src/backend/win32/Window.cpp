@@ -14,23 +14,11 @@
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/FrameLayout.h"
+#include "backend/Utf16.h"
 #include "backend/win32/Win32.h"
 
 #include <windowsx.h>
-
-namespace win32 {
-
-std::wstring WideOf(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
-  if (n > 0)
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-}  // namespace win32
 
 namespace backend {
 
@@ -61,26 +49,15 @@ State& S() {
   return s;
 }
 
-// Where the frame lies in the client area: its top-left corner and its scale.
-struct Placement {
-  int left = 0, top = 0, scale = 1;
-};
-
+// Where the frame lies in the client area: in a window at the window's scale in the
+// corner, fullscreen as large as fits and centred.
 Placement FramePlacement() {
   State& s = S();
-  Placement p;
-  if (!s.fullscreen) {
-    p.scale = s.scale;
-    return p;
-  }
+  if (!s.fullscreen) return Placement{0, 0, s.scale};
   RECT client{};
   GetClientRect(s.window, &client);
-  const int w = client.right - client.left, h = client.bottom - client.top;
-  if (s.frameWidth > 0 && s.frameHeight > 0)
-    p.scale = std::max(1, std::min(w / s.frameWidth, h / s.frameHeight));
-  p.left = (w - s.frameWidth * p.scale) / 2;
-  p.top = (h - s.frameHeight * p.scale) / 2;
-  return p;
+  return FitFrame(client.right - client.left, client.bottom - client.top, s.frameWidth,
+                  s.frameHeight);
 }
 
 void Paint(HWND window) {
@@ -140,15 +117,11 @@ int HeldMods() {
 }
 
 void PushMouse(InputEvent::Kind kind, LPARAM lParam) {
+  // Outside the client area (a captured drag) the offsets are negative; they stay outside
+  // the frame.
   const Placement p = FramePlacement();
-  // Outside the client area (a captured drag) the offsets are negative: floor, not
-  // truncation toward zero, keeps them outside the frame.
-  auto toFrame = [&](int v, int offset) {
-    const int d = v - offset;
-    return d >= 0 ? d / p.scale : -((-d + p.scale - 1) / p.scale);
-  };
-  S().input.push_back({kind, toFrame(GET_X_LPARAM(lParam), p.left),
-                       toFrame(GET_Y_LPARAM(lParam), p.top)});
+  S().input.push_back({kind, ToFrame(GET_X_LPARAM(lParam), p.left, p.scale),
+                       ToFrame(GET_Y_LPARAM(lParam), p.top, p.scale)});
 }
 
 void PushClose() {
@@ -242,7 +215,7 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
     return false;
   }
   const RECT outer = OuterRect(kWindowedStyle, clientWidth, clientHeight);
-  s.window = CreateWindowExW(0, kClassName, win32::WideOf(titleUtf8).c_str(), kWindowedStyle,
+  s.window = CreateWindowExW(0, kClassName, Wide(titleUtf8).c_str(), kWindowedStyle,
                              CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
                              outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
   if (!s.window) {
@@ -262,7 +235,7 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
 }
 
 void SetWindowTitle(const std::string& titleUtf8) {
-  if (S().window) SetWindowTextW(S().window, win32::WideOf(titleUtf8).c_str());
+  if (S().window) SetWindowTextW(S().window, Wide(titleUtf8).c_str());
 }
 
 // The game places the outer frame, as the system does.
@@ -401,14 +374,14 @@ BoxEnd ShowMessageBox(const MessageBoxView& box) {
   State& s = S();
   s.inBox = true;
   s.closedInBox = false;
-  MessageBoxW(s.window, win32::WideOf(box.textUtf8).c_str(),
-              win32::WideOf(box.captionUtf8).c_str(), MB_OK | MB_SETFOREGROUND);
+  MessageBoxW(s.window, Wide(box.textUtf8).c_str(),
+              Wide(box.captionUtf8).c_str(), MB_OK | MB_SETFOREGROUND);
   s.inBox = false;
   return s.closedInBox ? BoxEnd::Close : BoxEnd::Answered;
 }
 
 void SetClipboardText(const std::string& utf8) {
-  const std::wstring text = win32::WideOf(utf8);
+  const std::wstring text = Wide(utf8);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
   if (!memory) return;
   std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));

@@ -7,14 +7,17 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "backend/Utf16.h"
 #include "platform/Files.h"
 #include "platform/windows/System.h"  // after the platform's headers: it defines macros
-#include "platform/windows/Wide.h"
 
 
 namespace plat {
 
 namespace {
+
+using backend::Narrow;
+using backend::Wide;
 
 int ErrnoOf(DWORD error) {
   switch (error) {

@@ -8,16 +8,19 @@
 #include <map>
 #include <tuple>
 
+#include "backend/Utf16.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/FontEngine.h"
 #include "platform/windows/System.h"  // after the platform's headers: it defines macros
-#include "platform/windows/Wide.h"
 
 
 namespace plat {
 
 namespace {
+
+using backend::Narrow;
+using backend::Wide;
 
 constexpr const wchar_t* kFontFile = L"ipagp.ttf";
 constexpr const wchar_t* kFace = L"IPAPGothic";

@@ -3,15 +3,17 @@
 
 #include <algorithm>
 
+#include "backend/Utf16.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/windows/System.h"  // after the platform's headers: it defines macros
-#include "platform/windows/Wide.h"
-
 
 namespace plat {
 
 namespace {
+
+using backend::Narrow;
+using backend::Wide;
 
 constexpr UINT kShiftJis = 932;
 
@@ -52,27 +54,6 @@ size_t Utf8Bytes(unsigned char b) {
 }
 
 }  // namespace
-
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0)
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string Narrow(std::wstring_view utf16) {
-  if (utf16.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(),
-                        n, nullptr, nullptr);
-  return out;
-}
 
 // The whole text at once when it is valid; otherwise character by character, where a
 // sequence with no meaning gives U+FFFD and the decoding resumes at its next byte.

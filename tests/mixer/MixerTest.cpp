@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../../common/TempDir.h"
+#include "../common/TempDir.h"
 #include "Capture.h"
 #include "MidiBuilder.h"
 #include "backend/Backend.h"
 #include "platform/Sound.h"
 #include "platform/Toolkit.h"
+#include "platform/WaveWriter.h"
 
 namespace {
 
@@ -27,32 +28,10 @@ constexpr int kAudible = 1000;
 midi::Bytes SineWave(int ms, int frequency = 440) {
   const int rate = 22050;
   const int count = rate * ms / 1000;
-  midi::Bytes data;
-  for (int i = 0; i < count; ++i) {
-    const auto v = static_cast<int16_t>(12000 * std::sin(2 * M_PI * frequency * i / rate));
-    data.push_back(static_cast<uint8_t>(v & 0xFF));
-    data.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-  }
-  auto le = [](midi::Bytes& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  midi::Bytes fmt;
-  le(fmt, 1, 2);         // PCM
-  le(fmt, 1, 2);         // mono
-  le(fmt, rate, 4);
-  le(fmt, rate * 2, 4);  // bytes a second
-  le(fmt, 2, 2);         // bytes a frame
-  le(fmt, 16, 2);        // bits a sample
-  midi::Bytes body{'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-  le(body, static_cast<uint32_t>(fmt.size()), 4);
-  body.insert(body.end(), fmt.begin(), fmt.end());
-  body.insert(body.end(), {'d', 'a', 't', 'a'});
-  le(body, static_cast<uint32_t>(data.size()), 4);
-  body.insert(body.end(), data.begin(), data.end());
-  midi::Bytes file{'R', 'I', 'F', 'F'};
-  le(file, static_cast<uint32_t>(body.size()), 4);
-  file.insert(file.end(), body.begin(), body.end());
-  return file;
+  std::vector<int16_t> samples;
+  for (int i = 0; i < count; ++i)
+    samples.push_back(static_cast<int16_t>(12000 * std::sin(2 * M_PI * frequency * i / rate)));
+  return plat::MonoWaveFile(rate, samples);
 }
 
 class Mixer : public ::testing::Test {

@@ -1,0 +1,58 @@
+#include "backend/FrameLayout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace backend {
+
+Placement FitFrame(int areaWidth, int areaHeight, int frameWidth, int frameHeight) {
+  Placement p;
+  if (frameWidth <= 0 || frameHeight <= 0) return p;
+  p.scale = std::max(1, std::min(areaWidth / frameWidth, areaHeight / frameHeight));
+  p.left = (areaWidth - frameWidth * p.scale) / 2;
+  p.top = (areaHeight - frameHeight * p.scale) / 2;
+  return p;
+}
+
+int ToFrame(int v, int origin, int scale) {
+  const int d = v - origin;
+  return d >= 0 ? d / scale : -((-d + scale - 1) / scale);
+}
+
+void FrameChanges::Reset(int width, int height) {
+  width_ = width;
+  height_ = height;
+  kept_.assign(static_cast<size_t>(width) * height * 3, 0);
+}
+
+std::vector<FrameRect> FrameChanges::Take(const uint8_t* pixels, size_t stride) {
+  constexpr int kBand = 16;
+  const size_t rowBytes = Stride();
+  std::vector<FrameRect> rects;
+  if (rowBytes == 0) return rects;
+  for (int top = 0; top < height_; top += kBand) {
+    FrameRect band{width_, height_, 0, 0};
+    for (int y = top; y < std::min(top + kBand, height_); ++y) {
+      const uint8_t* now = pixels + stride * y;
+      uint8_t* kept = kept_.data() + rowBytes * y;
+      if (std::memcmp(now, kept, rowBytes) == 0) continue;
+      size_t first = 0, last = rowBytes;
+      while (now[first] == kept[first]) ++first;
+      while (now[last - 1] == kept[last - 1]) --last;
+      band.x0 = std::min(band.x0, static_cast<int>(first / 3));
+      band.x1 = std::max(band.x1, static_cast<int>((last + 2) / 3));
+      band.y0 = std::min(band.y0, y);
+      band.y1 = y + 1;
+      std::memcpy(kept, now, rowBytes);
+    }
+    if (band.y1 <= band.y0) continue;
+    FrameRect* before = rects.empty() ? nullptr : &rects.back();
+    if (before && before->y1 == band.y0 && before->x0 == band.x0 && before->x1 == band.x1)
+      before->y1 = band.y1;
+    else
+      rects.push_back(band);
+  }
+  return rects;
+}
+
+}  // namespace backend

@@ -1,0 +1,122 @@
+// The device-free pieces every back end shares: where the frame lies on a larger area,
+// pointers mapped back to frame pixels, the changed parts of a frame, and the frame widened
+// into 32-bit device pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "backend/FrameLayout.h"
+#include "backend/FramePixels.h"
+
+namespace {
+
+using backend::FrameRect;
+using backend::Placement;
+
+TEST(FitFrame, LargestWholeScaleCentredAndOneWhenTheAreaIsSmaller) {
+  struct Case {
+    int w, h;
+    Placement p;
+  } cases[] = {
+      {400, 312, {0, 0, 1}},        {800, 624, {0, 0, 2}},  {1920, 1080, {360, 72, 3}},
+      {1000, 2000, {100, 688, 2}},  {399, 312, {0, 0, 1}},  {300, 200, {-50, -56, 1}},
+      {0, 0, {-200, -156, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    const Placement p = backend::FitFrame(c.w, c.h, 400, 312);
+    EXPECT_EQ(p.left, c.p.left);
+    EXPECT_EQ(p.top, c.p.top);
+    EXPECT_EQ(p.scale, c.p.scale);
+  }
+  const Placement none = backend::FitFrame(800, 600, 0, 0);
+  EXPECT_EQ(none.scale, 1);
+  EXPECT_EQ(none.left, 0);
+}
+
+TEST(ToFrame, RoundsTowardMinusInfinitySoNothingOutsideLandsOnTheFrame) {
+  struct Case {
+    int v, origin, scale, frame;
+  } cases[] = {
+      {0, 0, 1, 0},   {5, 0, 1, 5},   {5, 0, 2, 2},    {6, 0, 2, 3},    {10, 10, 3, 0},
+      {9, 10, 3, -1}, {7, 10, 3, -1}, {6, 10, 3, -2},  {-1, 0, 2, -1},  {-3, 0, 2, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.v << " from " << c.origin << " at " << c.scale);
+    EXPECT_EQ(backend::ToFrame(c.v, c.origin, c.scale), c.frame);
+  }
+}
+
+// A frame of w x h with every pixel's blue byte set from its place.
+std::vector<uint8_t> Frame(int w, int h, uint8_t seed) {
+  std::vector<uint8_t> f(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<uint8_t>(i * 7 + seed);
+  return f;
+}
+
+TEST(FrameChanges, GivesTheChangedColumnsOfEachBandAndJoinsEqualNeighbours) {
+  const int w = 40, h = 48;
+  backend::FrameChanges changes;
+  changes.Reset(w, h);
+  std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 3, 0);
+  EXPECT_TRUE(changes.Take(frame.data(), w * 3).empty());  // the same black as kept
+
+  auto set = [&](int x, int y) { frame[(static_cast<size_t>(y) * w + x) * 3 + 1] ^= 0xFF; };
+  set(3, 2);
+  set(9, 40);  // another band, other columns
+  std::vector<FrameRect> rects = changes.Take(frame.data(), w * 3);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[0].x0, 3);
+  EXPECT_EQ(rects[0].x1, 4);
+  EXPECT_EQ(rects[0].y0, 2);
+  EXPECT_EQ(rects[0].y1, 3);
+  EXPECT_EQ(rects[1].y0, 40);
+  EXPECT_EQ(rects[1].x0, 9);
+  EXPECT_TRUE(changes.Take(frame.data(), w * 3).empty());  // kept: nothing new
+
+  // The same columns in three bands in a row make one rectangle down all of them.
+  for (int y = 5; y < 40; ++y) set(20, y);
+  rects = changes.Take(frame.data(), w * 3);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].x0, 20);
+  EXPECT_EQ(rects[0].x1, 21);
+  EXPECT_EQ(rects[0].y0, 5);
+  EXPECT_EQ(rects[0].y1, 40);
+  EXPECT_EQ(std::vector<uint8_t>(changes.Pixels(), changes.Pixels() + frame.size()), frame);
+}
+
+TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
+  const int w = 7, h = 3;  // 7 columns: the four-at-a-time path and its rest
+  const std::vector<uint8_t> frame = Frame(w, h, 11);
+  auto pixel = [&](int x, int y, const backend::PixelFormat32& f) {
+    const uint8_t* p = &frame[(static_cast<size_t>(y) * w + x) * 3];
+    return (uint32_t{p[2]} << f.redShift) | (uint32_t{p[1]} << f.greenShift) |
+           (uint32_t{p[0]} << f.blueShift) | f.alpha;
+  };
+  const backend::PixelFormat32 formats[] = {{16, 8, 0, 0}, {16, 8, 0, 0xFF000000},
+                                            {0, 8, 16, 0xFF000000}, {24, 16, 8, 0xFF}};
+  struct Place {
+    int scale, left, top, tw, th;
+  } places[] = {{1, 0, 0, w, h}, {3, 0, 0, 3 * w, 3 * h}, {2, 5, 4, 30, 12}, {3, -4, -2, 10, 5}};
+  for (const auto& f : formats)
+    for (const Place& pl : places) {
+      SCOPED_TRACE(::testing::Message() << "red at " << f.redShift << ", scale " << pl.scale
+                                        << " at " << pl.left << "," << pl.top);
+      const uint32_t untouched = 0x12345678;
+      std::vector<uint32_t> target(static_cast<size_t>(pl.tw) * pl.th, untouched);
+      backend::PutScaled(frame.data(), w * 3, {0, 0, w, h}, pl.scale, pl.left, pl.top, f,
+                         {reinterpret_cast<uint8_t*>(target.data()), pl.tw, pl.th,
+                          static_cast<size_t>(pl.tw) * 4});
+      for (int y = 0; y < pl.th; ++y)
+        for (int x = 0; x < pl.tw; ++x) {
+          const int fx = backend::ToFrame(x, pl.left, pl.scale);
+          const int fy = backend::ToFrame(y, pl.top, pl.scale);
+          const bool on = fx >= 0 && fx < w && fy >= 0 && fy < h;
+          ASSERT_EQ(target[static_cast<size_t>(y) * pl.tw + x], on ? pixel(fx, fy, f) : untouched)
+              << "at " << x << "," << y;
+        }
+    }
+}
+
+}  // namespace

@@ -71,8 +71,8 @@ bool EnterGameFolder();
 // is as it was. Returns 0 or an errno-style code.
 int WriteFileAtomic(const std::string& nativePath, std::string_view bytes);
 
-// What each system provides for the two above: posix/RegularFiles.cpp on Linux and in the
-// browser, windows/Files.cpp on Windows.
+// What each system provides for the two above: linux/Files.cpp on Linux and in the browser
+// (whose in-memory file system is a POSIX one), windows/Files.cpp on Windows.
 //
 // A regular file open for reading. Open refuses what is not one by looking at the opened
 // handle, and opens in a way that never waits (a FIFO without a writer, a device).

@@ -37,9 +37,16 @@ deb=(
 )
 needs_deb=(run)
 
-# Further purposes go here, each as a list and what it builds on, e.g.
-#   web=(...)   needs_web=(run)
-purposes=(run check deb)
+# web: the browser build (make web) and its tests: emscripten, dpkg-dev to unpack Debian's
+# source packages of the text libraries, opus-tools for the page's tunes, Chromium and a
+# local server for the tests; npm installs their driver (a Node.js from elsewhere brings
+# its own npm).
+web=(emscripten dpkg-dev opus-tools chromium python3)
+command -v npm >/dev/null || web+=(npm)
+needs_web=(run)
+
+# A further purpose goes here: its list, what it builds on, and its name below.
+purposes=(run check deb web)
 
 # The packages of a purpose and of every purpose it builds on.
 packages_of() {

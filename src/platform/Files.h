@@ -39,6 +39,14 @@ constexpr size_t kMaxSourceBytes = size_t{16} << 20;
 int RenameFile(const std::string& from, const std::string& to);  // replaces `to`
 int RemoveFile(const std::string& nativePath);
 
+// The separator of native paths, for joining a folder and a name so that a path shown to
+// the player reads as the system writes it.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
 // The folder that keeps the player's settings, by native name, without a trailing
 // separator ($XDG_CONFIG_HOME/quorvane, ~/.config/quorvane; %APPDATA%\quorvane on Windows).
 // Empty when the system names none. The folder may not exist yet.

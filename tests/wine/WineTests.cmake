@@ -60,7 +60,7 @@ add_executable(qv_winwindows ${CMAKE_CURRENT_SOURCE_DIR}/wine/helper/WineWindows
 target_link_libraries(qv_winwindows PRIVATE user32 gdi32)
 set(QV_HOST_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
   "The Linux build whose story tool encodes the stories of the window tests")
-foreach(name window loss win faults closebox)
+foreach(name window loss win faults closebox keys)
   add_test(NAME wine_real_${name}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/${name}.sh
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${QV_HOST_BUILD_DIR})

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps deps-run game-build game build run check test asan fuzz dat clean test-window \
+.PHONY: deps deps-run deps-web game-build game build run check test asan fuzz dat clean test-window \
   bench-window install uninstall windows check-windows bench-windows play deb web serve-web \
   check-web bench-web
 
@@ -13,6 +13,10 @@ deps-run:
 
 deps:
 	@bash scripts/install-deps.sh run check deb web
+
+# What the web page's build needs (make web).
+deps-web:
+	@bash scripts/install-deps.sh web
 
 # The players' build, in its own folder: the game and its tools with no tests and no
 # benchmarks, so it needs no test libraries. A rule that wants one of its programs
@@ -117,7 +121,7 @@ bench-windows: build windows
 WEB_PORT ?= 8000
 web check-web bench-web: export NODE_PATH := /usr/share/nodejs
 WEB_CONFIGURE = emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
-web: deps
+web: deps-web
 	$(WEB_CONFIGURE)
 	cmake --build build-web -j $(JOBS) --target web_zip
 

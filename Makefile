@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
 .PHONY: deps build run check test asan fuzz dat clean test-window bench-window install uninstall \
-  windows check-windows bench-windows play deb
+  windows check-windows bench-windows play deb web serve-web check-web bench-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,8 +17,8 @@ run: build
 
 # Every test on the normal build, then on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzzer for a bounded time on its seed corpus,
-# then the Windows build's tests under wine.
-check: test asan fuzz check-windows
+# then the Windows build's tests under wine, then the browser build's tests in Chromium.
+check: test asan fuzz check-windows check-web
 
 test: build deb
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -95,5 +95,30 @@ check-windows: deps
 bench-windows: build windows
 	bash bench/realgame/run-windows.sh build build-windows
 
+# The web page, built with emscripten: dist/quorvane-web/ and dist/quorvane-web.zip. The
+# first build also builds FreeType, HarfBuzz, SDL2 and SDL2_ttf for wasm from Debian's
+# source packages into build-web/ (some minutes, once).
+WEB_PORT ?= 8000
+web check-web bench-web: export NODE_PATH := /usr/share/nodejs
+WEB_CONFIGURE = emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+web: deps
+	$(WEB_CONFIGURE)
+	cmake --build build-web -j $(JOBS) --target web_zip
+
+# Serves the page on this machine only.
+serve-web: web
+	@echo "Quorvane: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory dist/quorvane-web
+
+# The page in Debian's Chromium, headless, against the Linux build's frames.
+check-web: build
+	$(WEB_CONFIGURE) -DQV_HOST_BUILD_DIR=$(CURDIR)/build
+	cmake --build build-web -j $(JOBS) --target web_zip
+	cd build-web && ctest --output-on-failure -L browser
+
+# Figures of the page in Chromium beside the Linux build's.
+bench-web: build web
+	bash bench/web/run.sh build build-web dist/quorvane-web
+
 clean:
-	rm -rf build build-asan build-fuzz build-windows build-play build-deb dist
+	rm -rf build build-asan build-fuzz build-windows build-play build-deb build-web dist

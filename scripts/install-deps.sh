@@ -26,6 +26,14 @@ deb_packages=(
 )
 packages+=("${deb_packages[@]}")
 
+# The browser build (make web) and its tests: emscripten, dpkg-dev to unpack Debian's
+# source packages of the text libraries, opus-tools for the page's tunes, Chromium and a
+# local server for the tests; npm installs their driver (a Node.js from elsewhere brings
+# its own npm).
+web_packages=(emscripten dpkg-dev opus-tools chromium python3)
+command -v npm >/dev/null || web_packages+=(npm)
+packages+=("${web_packages[@]}")
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -45,12 +45,16 @@ TEST(BmpWriter, FileIsReplacedWholeAndNothingIsLeftBeside) {
   PutFile("a.bmp", std::string(100000, 'x'));
   ASSERT_EQ(plat::WriteBmpFile("a.bmp", Pattern(2, 2)), 0);
   EXPECT_EQ(GetFile("a.bmp"), plat::EncodeBmp(Pattern(2, 2)));
-  EXPECT_FALSE(std::filesystem::exists("a.bmp.tmp"));
+  auto entries = [] {
+    return std::distance(std::filesystem::directory_iterator("."),
+                         std::filesystem::directory_iterator());
+  };
+  EXPECT_EQ(entries(), 1) << "a temporary file was left beside a.bmp";
   // A folder in the way: an error, and the folder is untouched.
   std::filesystem::create_directories("d.bmp/keep");
   EXPECT_NE(plat::WriteBmpFile("d.bmp", Pattern(2, 2)), 0);
   EXPECT_TRUE(std::filesystem::is_directory("d.bmp/keep"));
-  EXPECT_FALSE(std::filesystem::exists("d.bmp.tmp"));
+  EXPECT_EQ(entries(), 2) << "a temporary file was left beside d.bmp";
 }
 
 }  // namespace

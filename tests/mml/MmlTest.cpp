@@ -366,7 +366,9 @@ TEST(MmlErrors, AFailedCompileLeavesAnOldOutputAlone) {
   toolrun::Outcome o = toolrun::Run(s, "mml", "in.mml out.mid");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(toolrun::ReadText(s / "out.mid"), "old tune");
-  EXPECT_FALSE(std::filesystem::exists(s / "out.mid.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(s.Dir()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("out.mid."))
+        << entry.path() << " was left behind";
 
   toolrun::Outcome missing = toolrun::Run(s, "mml", "nowhere.mml out.mid");
   EXPECT_EQ(missing.status, 1);

@@ -178,7 +178,9 @@ TEST_F(PlayerWindow, ABrokenOrUnreadableFileIsIgnoredAndReplacedAtTheNextChange)
   std::string error;
   EXPECT_TRUE(plat::ParseSettings(Settings(), read, error)) << Settings();
   EXPECT_EQ(read, (plat::PlayerSettings{2, false, true}));
-  EXPECT_FALSE(fs::exists(SettingsFile().string() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
+                          fs::directory_iterator()),
+            1) << "a temporary file was left beside settings.ini";
 
   // A folder where the file should be: read as nothing, written never, no crash.
   fs::remove(SettingsFile());

@@ -1,0 +1,141 @@
+// The browser back end: the game's picture on a canvas of the page, input from the page's
+// keyboard, mouse and touch events, the clock and the waits. The page script (web/page.js)
+// queues the events and places the picture; this file hands them to the platform.
+// The game's loops block; each wait here awaits the browser (Asyncify), so the page keeps
+// drawing and a page in a background tab sleeps in the browser's own timers.
+// The page fits the picture to the browser's window at the largest whole scale, so the
+// scale the player asks for with + and - is remembered but not shown; fullscreen is the
+// browser's, asked for from a key press (the browser allows it only then).
+#include <emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "backend/web/Canvas.h"
+
+namespace backend {
+
+namespace {
+
+std::vector<uint32_t> rgba;  // the frame as the canvas takes it
+
+EM_JS(void, JsShowCanvas, (), {
+  document.getElementById('status').style.display = 'none';
+  Module.canvas.style.visibility = 'visible';
+  Module.qv.layout();
+});
+
+EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+
+// The canvas is kept in memory (willReadFrequently): the tests read it back often.
+EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height), {
+  var canvas = Module.canvas;
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+    Module.qv.frameWidth = width;
+    Module.qv.frameHeight = height;
+    Module.qv.layout();
+  }
+  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                            width, height);
+  canvas.getContext('2d', {willReadFrequently: true}).putImageData(image, 0, 0);
+});
+
+EM_JS(int, JsWindowWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
+EM_JS(int, JsWindowHeight, (), { return Math.floor(window.innerHeight * (window.devicePixelRatio || 1)); });
+
+EM_JS(void, JsSetFullscreen, (bool on), {
+  try {
+    if (on && !document.fullscreenElement) {
+      var p = document.documentElement.requestFullscreen();
+      if (p) p.catch(function () {});
+    } else if (!on && document.fullscreenElement) {
+      var q = document.exitFullscreen();
+      if (q) q.catch(function () {});
+    }
+  } catch (e) {}
+});
+EM_JS(bool, JsFullscreen, (), { return !!document.fullscreenElement; });
+
+// Takes the next queued event into out[0..4]: kind, x, y, key, mods.
+EM_JS(bool, JsPollInput, (int* out), {
+  var e = Module.qv.events.shift();
+  if (!e) return false;
+  for (var i = 0; i < 5; ++i) HEAP32[(out >> 2) + i] = e[i];
+  return true;
+});
+
+// Resolves when an event arrives or after ms (never at once: the browser gets its turn).
+EM_ASYNC_JS(void, JsWait, (double ms), {
+  var qv = Module.qv;
+  if (qv.events.length) return;
+  await new Promise(function (resolve) {
+    var timer = setTimeout(done, Math.max(0, ms));
+    qv.wake = done;
+    function done() {
+      clearTimeout(timer);
+      qv.wake = null;
+      resolve();
+    }
+  });
+});
+
+EM_JS(void, JsSetClipboard, (const char* text), {
+  var s = UTF8ToString(text);
+  if (navigator.clipboard) navigator.clipboard.writeText(s).catch(function () {});
+});
+
+}  // namespace
+
+bool OpenWindow(const std::string& titleUtf8, int, int, std::string&) {
+  JsSetTitle(titleUtf8.c_str());
+  return true;
+}
+
+void SetWindowTitle(const std::string& titleUtf8) { JsSetTitle(titleUtf8.c_str()); }
+void SetWindowPosition(int, int) {}
+void WindowOuterSize(int clientWidth, int clientHeight, int& outerWidth, int& outerHeight) {
+  outerWidth = clientWidth;
+  outerHeight = clientHeight;
+}
+void ShowWindow() { JsShowCanvas(); }
+void CloseWindow() {}
+
+void PrimaryScreenSize(int& width, int& height) {
+  width = JsWindowWidth();
+  height = JsWindowHeight();
+}
+void UsableScreenArea(int& width, int& height) { PrimaryScreenSize(width, height); }
+
+void SetWindowScale(int) {}
+void SetFullscreen(bool on) { JsSetFullscreen(on); }
+bool Fullscreen() { return JsFullscreen(); }
+
+void Present(const uint8_t* pixels, size_t stride, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  web::ToCanvas(pixels, stride, width, height, rgba);
+  JsPutFrame(rgba.data(), width, height);
+}
+
+bool PollInput(InputEvent& event) {
+  int e[5];
+  if (!JsPollInput(e)) return false;
+  event = InputEvent{static_cast<InputEvent::Kind>(e[0]), e[1], e[2], static_cast<Key>(e[3]), e[4]};
+  return true;
+}
+
+void WaitInput(int64_t deadline) {
+  const int64_t now = NowMs();
+  // Without a deadline the page still looks now and then, as a desktop wait would on a
+  // signal; a day is as good as forever for a timer.
+  const int64_t ms = deadline < 0 ? 86'400'000 : std::max<int64_t>(0, deadline - now);
+  JsWait(static_cast<double>(ms));
+}
+
+int64_t NowMs() { return static_cast<int64_t>(emscripten_get_now()); }
+
+void SetClipboardText(const std::string& utf8) { JsSetClipboard(utf8.c_str()); }
+
+}  // namespace backend

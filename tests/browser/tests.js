@@ -1,0 +1,208 @@
+// The browser build's tests, each in a headless Chromium of its own:
+//   node tests.js NAME
+// Environment: QV_WEB_DIST (the built page's folder), QV_REFERENCE (the Linux frames of
+// web-reference-frames), QV_STORY_TOOL (quorvane-story, to write the tests' stories).
+'use strict';
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const {run, frame, signature, frameSignature, until, clickFrame} = require('./harness.js');
+
+const START = [358, 276];  // START on the title page, FIRE!! in a game
+const TEXT = {x: 8, y: 244, w: 300, h: 60};
+const WATCH = {x: 176, y: 256, w: 113, h: 41};
+const PAGE_GREY = 68;
+
+function reference(name) {
+  const bytes = fs.readFileSync(path.join(process.env.QV_REFERENCE, name + '.bgr'));
+  const end = bytes.indexOf(10);
+  const [width, height] = bytes.subarray(0, end).toString().split(' ').map(Number);
+  return {width, height, bgr: bytes.subarray(end + 1)};
+}
+
+// The face the Linux frames were drawn with, in place of the page's own.
+function linuxFace(site) {
+  const face = fs.readFileSync(path.join(process.env.QV_REFERENCE, 'face.txt'), 'utf8').trim();
+  fs.copyFileSync(face, path.join(site, 'ipagp.ttf'));
+}
+
+function sameFrame(a, b) {
+  return a.width === b.width && a.height === b.height && Buffer.compare(a.bgr, b.bgr) === 0;
+}
+
+function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return `size ${a.width}x${a.height}`;
+  let n = 0, x0 = a.width, y0 = a.height, x1 = -1, y1 = -1, first = '';
+  for (let i = 0; i < a.bgr.length; i += 3) {
+    if (a.bgr[i] === b.bgr[i] && a.bgr[i + 1] === b.bgr[i + 1] && a.bgr[i + 2] === b.bgr[i + 2])
+      continue;
+    const x = (i / 3) % a.width, y = Math.floor(i / 3 / a.width);
+    if (!n++) first = ` (first at ${x},${y}: ${a.bgr.subarray(i, i + 3).join('/')} against ` +
+                      `${b.bgr.subarray(i, i + 3).join('/')})`;
+    x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+  }
+  return `${n} pixels differ in x ${x0}..${x1}, y ${y0}..${y1}${first}`;
+}
+
+// How many pixels of a rectangle of the frame are not the page's grey.
+function notGrey(f, r) {
+  let n = 0;
+  for (let y = r.y; y < r.y + r.h; ++y)
+    for (let x = r.x; x < r.x + r.w; ++x) {
+      const i = (y * f.width + x) * 3;
+      if (f.bgr[i] !== PAGE_GREY || f.bgr[i + 1] !== PAGE_GREY || f.bgr[i + 2] !== PAGE_GREY) ++n;
+    }
+  return n;
+}
+
+// Replaces the site's story with lines (UTF-8), encoded as the game reads them.
+function writeStory(site, lines) {
+  const source = path.join(site, '..', 'story-source.txt');
+  fs.writeFileSync(source, lines.join('\n') + '\n');
+  execFileSync(process.env.QV_STORY_TOOL, ['encode', source, path.join(site, 'dat', 'story.txt')]);
+}
+
+async function shown(page) {
+  await until('the picture', () => page.$eval('#canvas', (c) => c.style.visibility === 'visible'));
+}
+
+async function boxCaption(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('box');
+    return box ? box.title : null;
+  });
+}
+
+async function answerBox(page, caption) {
+  await until(`the box ${caption}`, async () => (await boxCaption(page)) === caption);
+  await page.keyboard.press('Enter');
+  await until(`the box ${caption} to close`, async () => (await boxCaption(page)) !== caption);
+}
+
+// Taps everything the page sends to its speakers with an analyser of the test's own.
+async function tapAudio(page) {
+  await page.evaluateOnNewDocument(() => {
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (target instanceof AudioDestinationNode) {
+        const ctx = target.context;
+        if (!ctx.tap) ctx.tap = window.audioTap = ctx.createAnalyser();
+        connect.call(this, ctx.tap);
+      }
+      return connect.call(this, target, ...rest);
+    };
+  });
+}
+
+// The loudest sample of the last few milliseconds played; 0 before any sound.
+async function level(page) {
+  return page.evaluate(() => {
+    if (!window.audioTap) return 0;
+    const data = new Float32Array(window.audioTap.fftSize);
+    window.audioTap.getFloatTimeDomainData(data);
+    return data.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+  });
+}
+
+async function staysSilent(page, ms) {
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    const l = await level(page);
+    if (l !== 0) throw new Error('sound while muted: ' + l);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+const tests = {
+  // The title page once its fade is over is the Linux build's frame, byte for byte.
+  'title-frame': () => run('title-frame', async (t) => {
+    const page = await t.open();
+    await shown(page);
+    const want = reference('title');
+    const wanted = frameSignature(want);
+    await until('the faded-in title page', async () => (await signature(page)) === wanted)
+      .catch(async (e) => {
+        throw new Error(`${e.message}: ${differingPixels(await frame(page), want)}`);
+      });
+    const got = await frame(page);
+    if (!sameFrame(got, want)) throw new Error('the title page differs: ' + differingPixels(got, want));
+  }, {prepare: linuxFace}),
+
+  // Without the story the game gives the Linux build's box, face for face.
+  'missing-story-box': () => run('missing-story-box', async (t) => {
+    const page = await t.open();
+    await until('a box', async () => (await boxCaption(page)) !== null);
+    const want = reference('no-story-box');
+    const got = await frame(page, '#box');
+    if (!sameFrame(got, want)) throw new Error('the box differs: ' + differingPixels(got, want));
+    await page.keyboard.press('Enter');
+    await until('the box to close', async () => (await boxCaption(page)) === null);
+  }, {prepare: (site) => {
+    linuxFace(site);
+    fs.rmSync(path.join(site, 'dat', 'story.txt'));
+    const list = path.join(site, 'files.txt');
+    fs.writeFileSync(list, fs.readFileSync(list, 'utf8').replace('dat/story.txt\n', ''));
+  }}),
+
+  // START leads into the story, whose text is typed out.
+  'start-types-text': () => run('start-types-text', async (t) => {
+    const page = await t.open();
+    await shown(page);
+    await clickFrame(page, ...START);
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+  }),
+
+  // A gauge that drains at once ends the game in silence: its box, then the game-over
+  // box in front of the title page.
+  'fast-drain-loses': () => run('fast-drain-loses', async (t) => {
+    const page = await t.open();
+    await shown(page);
+    await clickFrame(page, ...START);
+    await answerBox(page, '沈黙');
+    await answerBox(page, '敗北');
+    if (notGrey(await frame(page), {x: 326, y: 256, w: 64, h: 41}) === 0)
+      throw new Error('no START button after the loss');
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 200', 'だまっていよう。', '#Stop'])}),
+
+  // A win chimes and writes the unlock note; after a reload the title page shows the
+  // spectator button.
+  'win-unlocks-spectator': () => run('win-unlocks-spectator', async (t) => {
+    let page = await t.open();
+    await shown(page);
+    if (notGrey(await frame(page), WATCH) !== 0) throw new Error('spectator button before a win');
+    await clickFrame(page, ...START);
+    await until('the note in storage', () => page.evaluate(
+        () => Object.keys(localStorage).some((k) => k.endsWith('/flag.txt'))));
+    await until('the chime', () => page.evaluate(
+        () => !!(Module.qv.sound.wave && Module.qv.sound.wave.source)));
+    await page.close();
+    page = await t.open();
+    await shown(page);
+    await until('the spectator button', async () => notGrey(await frame(page), WATCH) > 100);
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 0', '見ろよ、カメさん。朝日だ。', '#Win',
+                                           'おわり。', '#Stop'])}),
+
+  // The tune plays after START; M silences it at once and is remembered after a reload.
+  'music-and-mute': () => run('music-and-mute', async (t) => {
+    let page = await t.open({beforeLoad: tapAudio});
+    await shown(page);
+    await clickFrame(page, ...START);
+    await until('the music', async () => (await level(page)) > 0.01);
+    await page.keyboard.press('KeyM');
+    await new Promise((r) => setTimeout(r, 200));
+    await staysSilent(page, 1500);
+    await page.close();
+    page = await t.open({beforeLoad: tapAudio});
+    await shown(page);
+    await clickFrame(page, ...START);
+    await until('the tune to start', () => page.evaluate(
+        () => !!(Module.qv.sound.music && Module.qv.sound.music.source)));
+    await staysSilent(page, 2000);
+  }),
+};
+
+const name = process.argv[2];
+if (!tests[name]) {
+  console.error(`usage: node tests.js NAME (one of: ${Object.keys(tests).join(', ')})`);
+  process.exit(2);
+}
+tests[name]();

@@ -2,18 +2,39 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build run check test asan fuzz dat clean test-window bench-window install uninstall \
-  windows check-windows bench-windows play deb web serve-web check-web bench-web
+.PHONY: deps deps-run deps-web game-build game build run check test asan fuzz dat clean test-window \
+  bench-window install uninstall windows check-windows bench-windows play deb web serve-web \
+  check-web bench-web
+
+# The Debian packages of one purpose each (scripts/install-deps.sh keeps the lists):
+# deps-run what building and playing the game needs, deps what `make check` needs.
+deps-run:
+	@bash scripts/install-deps.sh run
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run check deb web
 
+# What the web page's build needs (make web).
+deps-web:
+	@bash scripts/install-deps.sh web
+
+# The players' build, in its own folder: the game and its tools with no tests and no
+# benchmarks, so it needs no test libraries. A rule that wants one of its programs
+# depends on game-build and builds that target in $(GAME_BUILD).
+GAME_BUILD = build-play
+game-build: deps-run
+	cmake -S . -B $(GAME_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF
+
+game: game-build
+	cmake --build $(GAME_BUILD) -j $(JOBS) --target quorvane
+
+run: game
+	./$(GAME_BUILD)/quorvane
+
+# Everything: the game, its tools, the tests and the benchmarks.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=ON -DQV_BENCH=ON
 	cmake --build build -j $(JOBS)
-
-run: build
-	./build/quorvane
 
 # Every test on the normal build, then on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzzer for a bounded time on its seed corpus,
@@ -45,10 +66,9 @@ bench-window: build
 # The story authors' loop: builds the game and the story tool alone (no tests) in
 # build-play/ and plays assets/story/ on a copy of dat/, again at every save:
 #   make play [AT=FILE@LABEL] [SPECTATE=1]
-play: deps
-	cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF
-	cmake --build build-play -j $(JOBS) --target quorvane quorvane-story
-	./build-play/quorvane-story play $(if $(SPECTATE),--spectate) $(if $(AT),--at '$(AT)') assets/story
+play: game-build
+	cmake --build $(GAME_BUILD) -j $(JOBS) --target quorvane quorvane-story
+	./$(GAME_BUILD)/quorvane-story play $(if $(SPECTATE),--spectate) $(if $(AT),--at '$(AT)') assets/story
 
 # Makes dat/ from assets/ with the project's own tools.
 dat: build
@@ -101,7 +121,7 @@ bench-windows: build windows
 WEB_PORT ?= 8000
 web check-web bench-web: export NODE_PATH := /usr/share/nodejs
 WEB_CONFIGURE = emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
-web: deps
+web: deps-web
 	$(WEB_CONFIGURE)
 	cmake --build build-web -j $(JOBS) --target web_zip
 
@@ -121,4 +141,4 @@ bench-web: build web
 	bash bench/web/run.sh build build-web dist/quorvane-web
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows build-play build-deb build-web dist
+	rm -rf build $(GAME_BUILD) build-asan build-fuzz build-windows build-deb build-web dist

@@ -23,6 +23,8 @@ struct InputEvent {
   int x = 0, y = 0;       // frame coordinates (unscaled), for mouse events
   Key key = Key::None;    // for key events
   int mods = 0;           // kMod* bits held with the key
+  // A KeyDown the system sent again because the key is held (auto-repeat), not a press.
+  bool repeat = false;
 };
 
 // Creates the window, hidden, with a client area of the given size. Returns false and

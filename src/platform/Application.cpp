@@ -54,10 +54,12 @@ Message FromInput(const backend::InputEvent& e) {
     case K::KeyUp: m.msg = WM_KEYUP; break;
     case K::Close: m.msg = WM_CLOSE; break;
   }
-  if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP)
+  if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP) {
     m.wParam = VirtualKey(e.key);
-  else
+    if (e.repeat) m.lParam = kKeyRepeatBit;
+  } else {
     m.lParam = MakeLParam(e.x, e.y);
+  }
   return m;
 }
 

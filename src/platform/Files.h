@@ -17,7 +17,8 @@ std::string NativePath(const std::string& sjisPath);
 // True when a regular file exists at the game's path; a folder of that name does not count.
 bool FileExists(const std::string& sjisPath);
 
-// By native name. Results as the C library gives them: 0 or an errno-style code.
+// By native name: a regular file stands there (a link to one counts). Only a check: a
+// reader still looks at the file it opens (ReadRegularFile).
 bool IsRegularFile(const std::string& nativePath);
 
 // Reads a file whole, but only a regular file, and never more than maxBytes: a FIFO, a
@@ -34,8 +35,17 @@ std::string ReadErrorMessage(int code, size_t maxBytes);
 // no further than this.
 constexpr size_t kMaxSourceBytes = size_t{16} << 20;
 
+// By native name; 0 or an errno-style code.
 int RenameFile(const std::string& from, const std::string& to);  // replaces `to`
 int RemoveFile(const std::string& nativePath);
+
+// The separator of native paths, for joining a folder and a name so that a path shown to
+// the player reads as the system writes it.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
 
 // The folder that keeps the player's settings, by native name, without a trailing
 // separator ($XDG_CONFIG_HOME/quorvane, ~/.config/quorvane; %APPDATA%\quorvane on Windows).
@@ -69,7 +79,8 @@ bool EnterGameFolder();
 // is as it was. Returns 0 or an errno-style code.
 int WriteFileAtomic(const std::string& nativePath, std::string_view bytes);
 
-// What each system provides for the two above (linux/, windows/, web/ Files.cpp).
+// What each system provides for the two above: linux/Files.cpp on Linux and in the browser
+// (whose in-memory file system is a POSIX one), windows/Files.cpp on Windows.
 //
 // A regular file open for reading. Open refuses what is not one by looking at the opened
 // handle, and opens in a way that never waits (a FIFO without a writer, a device).

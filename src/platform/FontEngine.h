@@ -1,5 +1,6 @@
-// Rasterises text in the platform's Japanese proportional face (IPAPGothic, found through
-// fontconfig by language, with the system's preferred Japanese face as the fallback).
+// Rasterises text in the platform's Japanese proportional face: IPAPGothic, found through
+// fontconfig by language; where it is missing, the system's preferred proportional face
+// for Japanese, else any face that covers Japanese (said once on stderr).
 #pragma once
 #include <cstdint>
 #include <string>

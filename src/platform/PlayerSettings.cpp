@@ -82,7 +82,7 @@ std::string FormatSettings(const PlayerSettings& s) {
 
 std::string SettingsPath() {
   const std::string folder = ConfigFolder();
-  return folder.empty() ? folder : folder + "/settings.ini";
+  return folder.empty() ? folder : folder + kPathSeparator + "settings.ini";
 }
 
 PlayerSettings LoadSettings() {

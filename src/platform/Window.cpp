@@ -172,9 +172,12 @@ void Window::HandleMouse(const Message& m) {
   }
 }
 
-// Space and Return click the focused button; Tab moves the focus to the next tab stop.
+// Space and Return click the focused button, once per press: a held key would otherwise
+// click again with every repeat (and STOP/GO! flip back and forth). Tab moves the focus
+// to the next tab stop, repeatedly while held.
 void Window::HandleKey(const Message& m) {
   if (m.wParam == VK_SPACE || m.wParam == VK_RETURN) {
+    if (m.lParam & kKeyRepeatBit) return;
     if (focus_ && focus_->Showing() && focus_->OnClick) focus_->OnClick();
   } else if (m.wParam == VK_TAB) {
     std::vector<Button*> stops;

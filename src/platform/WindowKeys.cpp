@@ -26,26 +26,28 @@ bool HandleWindowKey(const backend::InputEvent& e) {
   using K = backend::InputEvent::Kind;
   if (e.kind != K::KeyDown && e.kind != K::KeyUp) return false;
   const bool ctrl = e.mods & backend::kModCtrl, alt = e.mods & backend::kModAlt;
-  const bool down = e.kind == K::KeyDown;
+  // A held key acts once: its auto-repeats are taken (they must not reach the game) and
+  // do nothing, or a held F11 or M would flicker on and off.
+  const bool press = e.kind == K::KeyDown && !e.repeat;
   switch (e.key) {
     case Key::Plus:
     case Key::Minus:
       // = and - of the main block step only with Ctrl, so that typing them does nothing.
       if (!ctrl && !(e.mods & backend::kModKeypad)) return false;
-      if (down) StepScale(e.key == Key::Plus ? 1 : -1);
+      if (press) StepScale(e.key == Key::Plus ? 1 : -1);
       return true;
     case Key::F11:
-      if (down) ToggleFullscreen();
+      if (press) ToggleFullscreen();
       return true;
     case Key::Return:
       if (!alt) return false;
-      if (down) ToggleFullscreen();
+      if (press) ToggleFullscreen();
       return true;
     case Key::M:
-      if (down && !ctrl && !alt) ToggleMute();
+      if (press && !ctrl && !alt) ToggleMute();
       return true;
     case Key::C:
-      if (down && ctrl) CopyPage();
+      if (press && ctrl) CopyPage();
       return true;
     default:
       return false;

@@ -15,8 +15,8 @@
 
 namespace plat {
 
-// Takes a key event if it is one of the window's keys (acting on the press): true when
-// the game must not see it.
+// Takes a key event if it is one of the window's keys (acting on the press, never on its
+// auto-repeats): true when the game must not see it.
 bool HandleWindowKey(const backend::InputEvent& e);
 
 // Where Ctrl+C takes its text from: Shift-JIS, converted to UTF-8 for the clipboard.

@@ -55,7 +55,7 @@ async function launch(profile) {
 // server and a browser of its own, all stopped and removed at the end. body(t) gets
 // t.open() (a new page on the site, its console collected in t.console; beforeLoad(page)
 // runs before the page loads), t.url and t.dir.
-async function run(name, body, {prepare} = {}) {
+async function run(name, body, {prepare, quiet} = {}) {
   const dist = process.env.QV_WEB_DIST;
   if (!dist) throw new Error('QV_WEB_DIST names the built page\'s folder');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-web-'));
@@ -77,7 +77,7 @@ async function run(name, body, {prepare} = {}) {
     await body(t);
     const errors = t.console.filter((m) => m.type === 'error');
     if (errors.length) throw new Error('console errors: ' + errors.map((m) => m.text).join(' | '));
-    console.log(`${name}: passed`);
+    if (!quiet) console.log(`${name}: passed`);
   } catch (e) {
     console.error(`${name}: FAILED: ${e.stack || e}`);
     console.error(t.console.map((m) => `  console.${m.type}: ${m.text}`).join('\n'));

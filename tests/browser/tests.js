@@ -113,18 +113,31 @@ async function staysSilent(page, ms) {
 }
 
 const tests = {
-  // The title page once its fade is over is the Linux build's frame, byte for byte.
+  // The title page once its text has faded out is the Linux build's frame, byte for byte.
   'title-frame': () => run('title-frame', async (t) => {
     const page = await t.open();
     await shown(page);
     const want = reference('title');
     const wanted = frameSignature(want);
-    await until('the faded-in title page', async () => (await signature(page)) === wanted)
+    // Every frame seen while the text fades is one of the Linux build's fade; the page
+    // before the title's first tick has no text yet, just as after the fade.
+    const fade = new Set(fs.readFileSync(path.join(process.env.QV_REFERENCE, 'title-fade.txt'),
+                                         'utf8').split('\n').filter(Boolean).map(Number));
+    let seen = 0;
+    const fading = async () => {
+      const sig = await signature(page);
+      if (!fade.has(sig)) throw new Error('a frame of the fade that the Linux build never shows');
+      if (sig !== wanted) ++seen;
+      return sig;
+    };
+    await until('the title', async () => (await fading()) !== wanted);
+    await until('the faded title page', async () => (await fading()) === wanted)
       .catch(async (e) => {
         throw new Error(`${e.message}: ${differingPixels(await frame(page), want)}`);
       });
     const got = await frame(page);
     if (!sameFrame(got, want)) throw new Error('the title page differs: ' + differingPixels(got, want));
+    if (seen < 5) throw new Error(`only ${seen} frames of the fade seen`);
   }, {prepare: linuxFace}),
 
   // Without the story the game gives the Linux build's box, face for face.

@@ -114,6 +114,24 @@ won_to_the_end() {
   [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status $2"
 }
 
+# held_key XWINDOW KEY SECONDS SETTINGS NAME: holds KEY down in the X window for SECONDS
+# (the X server auto-repeats it from about half a second on, every 40 ms) while watching
+# the setting NAME in the settings file, which the game rewrites at each toggle: it must
+# change once and stay, however often the key repeats.
+held_key() {
+  local window=$1 key=$2 settings=$4 name=$5 seen="" now end
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool keydown "$key"
+  end=$(($(now_ms) + $3 * 1000))
+  while [ "$(now_ms)" -lt "$end" ]; do
+    now=$(sed -n "s/^$name=//p" "$settings" 2>/dev/null | tr -d '\r' || true)
+    [ -n "$now" ] && [ "$now" != "${seen##* }" ] && seen="$seen $now"
+    sleep 0.01
+  done
+  xdotool keyup "$key"
+  [ "$seen" = " 1" ] || [ "$seen" = " 0 1" ] || fail "$key held: $name went${seen:- nowhere}"
+}
+
 # pixels FILE X Y W H: one line "x y r g b" per pixel of the rectangle, x and y relative
 # to its corner.
 pixels() {

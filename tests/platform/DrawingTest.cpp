@@ -168,8 +168,19 @@ TEST(Text, HeightsGiveCharacterOrCellHeight) {
   EXPECT_GE(c.TextHeight(), 14);
   c.font.height = -12;  // the character: the cell is taller
   EXPECT_GE(c.TextHeight(), 12);
-  const int narrow = c.TextWidth("ii"), wide = c.TextWidth(plat::Sjis("観観"));
-  EXPECT_LT(narrow, wide);  // a proportional face
+}
+
+// The face is proportional: narrow letters take less room than wide ones, which a
+// fixed-width Japanese face (every Latin letter half a square) would not do.
+TEST(Text, WidthsAreThoseOfAProportionalFace) {
+  Bitmap b(10, 10);
+  plat::Canvas& c = b.GetCanvas();
+  for (int height : {-12, -16}) {
+    SCOPED_TRACE(height);
+    c.font.height = height;
+    EXPECT_LT(c.TextWidth("iii") * 2, c.TextWidth("WWW"));
+    EXPECT_LT(c.TextWidth("ii"), c.TextWidth(plat::Sjis("観観")));
+  }
 }
 
 TEST(Text, ClearBrushLeavesTheCellAndSolidBrushFillsIt) {

@@ -156,6 +156,34 @@ TEST_F(PlayerWindow, FullscreenMuteAndCopyToggleAndPressNoButton) {
   plat::SetCopyTextSource({});
 }
 
+// A held key sends one press, then auto-repeats until it is let go: every key acts once
+// per press, whatever the repeats.
+TEST_F(PlayerWindow, AHeldKeyActsOnceHoweverOftenItRepeats) {
+  Open();
+  auto hold = [](Key key, int mods) {
+    using K = InputEvent::Kind;
+    const int64_t t = headless::Now();
+    headless::Schedule(t, {K::KeyDown, 0, 0, key, mods});
+    for (int i = 0; i < 5; ++i) headless::Schedule(t, {K::KeyDown, 0, 0, key, mods, true});
+    headless::Schedule(t, {K::KeyUp, 0, 0, key, mods});
+    plat::ProcessMessages();
+  };
+  hold(Key::M, 0);
+  EXPECT_TRUE(headless::Muted());
+  hold(Key::F11, 0);
+  EXPECT_TRUE(backend::Fullscreen());
+  hold(Key::Return, backend::kModAlt);
+  EXPECT_FALSE(backend::Fullscreen());
+  hold(Key::Plus, backend::kModCtrl);
+  EXPECT_EQ(headless::WindowScale(), 3);
+  hold(Key::Minus, backend::kModKeypad);
+  EXPECT_EQ(headless::WindowScale(), 2);
+  EXPECT_EQ(clicks, 0);
+  hold(Key::Space, 0);
+  hold(Key::Return, 0);
+  EXPECT_EQ(clicks, 2);  // the focused button is clicked once per press
+}
+
 TEST_F(PlayerWindow, RememberedSettingsApplyAtTheStartAndAScaleThatNoLongerFitsShrinks) {
   WriteSettings("scale=9\nfullscreen=1\nmuted=1\n");
   headless::SetScreenSize(1024, 768);

@@ -137,7 +137,12 @@ TEST_F(PlatformSound, WaveFlagsEmptyNameAndMissingFile) {
       {"dat\\open.wav", 11, true, "WavePlay dat/open.wav loop @0"},
       {"", 3, true, "WaveStop @0"},
       {"dat\\missing.wav", 3, false, "WavePlay dat/missing.wav @0"},  // ends the sound playing
+      // Never handed to the back end, which would wait on it or read it whole; the sound
+      // playing ends all the same.
+      {"dat\\huge.wav", 3, false, "WaveStop @0"},
+      {"dat\\folder.mid", 3, false, "WaveStop @0"},
   };
+  PutFile("dat/huge.wav", std::string((16 << 20) + 1, 'w'));
   for (const Case& c : cases) {
     headless::Reset(kStart);
     EXPECT_EQ(plat::sndPlaySound(c.name, c.flags), c.plays) << c.name << " " << c.flags;

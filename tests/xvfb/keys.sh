@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl+C puts the page's text on the clipboard in UTF-8 (the title on the title page, the
 # text box in a game). M silences all output (SDL's disk audio driver writes it to a
-# file) while the music plays on, and M again brings it back.
+# file) while the music plays on, and M again brings it back. A held M or F11 acts once,
+# however long the X server repeats it.
 source "$(dirname "$0")/lib.sh" "$@"
 need_tools xclip
 
@@ -40,5 +41,12 @@ key m
 back_at=$(size)
 wait_until 10 "sound again after M again" sounding_since "$back_at"
 
+settings=$scratch/config/quorvane/settings.ini
+held_key "$game_win" m 2 "$settings" muted
+muted_at=$(size)
+sleep 1
+silent_since "$muted_at" || fail "sound in the output after a held M"
+held_key "$game_win" F11 2 "$settings" fullscreen
+
 close_game
-echo "ok: Ctrl+C copies the title and the page, M mutes and unmutes"
+echo "ok: Ctrl+C copies the title and the page, M mutes and unmutes, held keys act once"

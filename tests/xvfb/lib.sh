@@ -22,12 +22,15 @@ need_tools Xvfb xdotool import convert iconv
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-$test_name.XXXXXX")
 xvfb_pid=
+wm_pid=
 game_pid=
 game_win=
 shot_count=0
 
-# stop_display: the X server, at the end of the test.
+# stop_display: the window manager and the X server, at the end of the test.
 stop_display() {
+  [ -n "$wm_pid" ] && stop_child "$wm_pid"
+  wm_pid=
   [ -n "$xvfb_pid" ] && stop_child "$xvfb_pid"
   xvfb_pid=
 }
@@ -42,6 +45,16 @@ start_xvfb() {
   # The same silent audio path on every machine, and no music out of a developer's speakers.
   export SDL_AUDIODRIVER=dummy
   export XDG_CONFIG_HOME=$scratch/config
+}
+
+# start_window_manager: openbox on the test's X server, with its default settings (not the
+# developer's), ready once it names itself on the root window.
+start_window_manager() {
+  need_tools openbox xprop
+  XDG_CONFIG_HOME=$scratch/config XDG_CONFIG_DIRS=/etc/xdg openbox --sm-disable \
+    >"$scratch/openbox.log" 2>&1 &
+  wm_pid=$!
+  wait_until 20 "openbox running" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
 
 # make_dat FOLDER [STORY_UTF8_FILE]: FOLDER/dat is a copy of the shipped dat/, with its

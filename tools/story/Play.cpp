@@ -136,7 +136,9 @@ class PlayLoop {
     // Every file of ./dat/ but its scripts, which come from the sources: the title stays.
     for (const auto& entry : fs::directory_iterator("dat", ec)) {
       const std::string name = entry.path().filename().string();
-      if (!entry.is_regular_file() || (entry.path().extension() == ".txt" && name != "title.txt"))
+      std::error_code kind;
+      if (!entry.is_regular_file(kind) ||
+          (entry.path().extension() == ".txt" && name != "title.txt"))
         continue;
       if (!fs::copy_file(entry.path(), game_ / "dat" / name, ec)) break;
     }

@@ -1,5 +1,6 @@
 // What the SDL back end asks of the X display under its window: the connection, to wait
-// on it directly, and whether a window manager runs, which fullscreen needs. Apart from
+// on it directly; whether a window manager runs, which fullscreen needs; and the marks
+// that make a message box a dialog to the window manager. Apart from
 // the other files of the back end because the X headers define names (None, Bool) that
 // clash with the seam's.
 // The back end's own header first: it must be read before the X headers' macros.
@@ -47,6 +48,56 @@ bool HasWindowManager(SDL_Window* window) {
 #else
   (void)window;
   return true;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+Window X11Window(SDL_Window* window, Display*& display) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  display = info.info.x11.display;
+  return info.info.x11.window;
+}
+
+}  // namespace
+#endif
+
+// SDL names every window a normal one, which a window manager gives a minimise and a
+// maximise button. The dialog type, the modal state, the owner (so the manager keeps the
+// box above the game window) and the functions a box offers (moving and closing, with
+// every decoration) are set here, before the window is mapped, when the manager reads
+// them. The state is added to what SDL set (leaving the task bar out, for one). The size
+// is fixed already: SDL gives a window that cannot be resized equal least and largest
+// sizes.
+void MarkAsDialog(SDL_Window* box, SDL_Window* owner) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  const Window w = X11Window(box, display);
+  if (!w) return;
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+  XChangeProperty(display, w, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dialog), 1);
+  XChangeProperty(display, w, state, XA_ATOM, 32, PropModeAppend,
+                  reinterpret_cast<const unsigned char*>(&modal), 1);
+  // The Motif hints: flags (functions and decorations given), functions (move, close),
+  // decorations (all), input mode, status.
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  const long hints[5] = {1 | 2, 4 | 32, 1, 0, 0};
+  XChangeProperty(display, w, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+  Display* ownerDisplay = nullptr;
+  if (const Window o = X11Window(owner, ownerDisplay); o && ownerDisplay == display)
+    XSetTransientForHint(display, w, o);
+  XFlush(display);
+#else
+  (void)box;
+  (void)owner;
 #endif
 }
 

@@ -64,7 +64,12 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
                  SDL_GetError());
     return BoxEnd::Answered;
   }
-  SDL_SetWindowModalFor(window, sdl::S().window);
+  // Owned by the game window when that is on the screen; a box before it is shown (an
+  // error at start-up) stands alone rather than tied to a window nobody sees.
+  SDL_Window* owner = (SDL_GetWindowFlags(sdl::S().window) & SDL_WINDOW_SHOWN) ? sdl::S().window
+                                                                                : nullptr;
+  sdl::MarkAsDialog(window, owner);
+  if (owner) SDL_SetWindowModalFor(window, owner);
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   SDL_SetWindowInputFocus(window);
@@ -72,8 +77,19 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
   const Uint32 boxId = SDL_GetWindowID(window);
 
   BoxEnd end = BoxEnd::Answered;
-  bool open = true;
+  bool open = true, placed = false;
   while (open) {
+    // A window manager puts the frame where the client area was asked for, so the box
+    // lands a title bar low; once the frame's size is known the box is moved to where
+    // it belongs (SDL places the client area then). Without a manager there is no frame.
+    if (!placed) {
+      int top = 0, left = 0, bottom = 0, right = 0;
+      SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+      if (top + left + bottom + right > 0) {
+        SDL_SetWindowPosition(window, x, y);
+        placed = true;
+      }
+    }
     SDL_Event e;
     // Polled, not waited for: SDL's wait would have other threads wake it through the
     // newest window, the box, and a wake-up that reaches the X server after the box is

@@ -29,6 +29,9 @@ Screen& S();
 int DisplayConnection(SDL_Window* window);
 // False on an X display without a window manager.
 bool HasWindowManager(SDL_Window* window);
+// Before the box window is first shown: marks it for the window manager as a modal
+// dialog of owner (transient for it), or of no window when owner is null; X11 only.
+void MarkAsDialog(SDL_Window* box, SDL_Window* owner);
 
 // Shows the whole last frame again (after the window changed size or lost its pixels).
 void RedrawFrame();

@@ -344,12 +344,8 @@ bool PollInput(InputEvent& event) {
           const SDL_Keycode sym = e.key.keysym.sym;
           const int mods = sdl::ModsOf(e.key.keysym.mod) |
                            (sym == SDLK_KP_PLUS || sym == SDLK_KP_MINUS ? kModKeypad : 0);
-          // A held key repeats for the game's keys only: a held F11 or M would flicker.
-          const bool gameKey = (k == Key::Space || k == Key::Return || k == Key::Tab ||
-                                k == Key::Escape) && !(mods & kModAlt);
-          if (e.key.repeat && !gameKey) break;
           event = {e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
-                   0, 0, k, mods};
+                   0, 0, k, mods, e.key.repeat != 0};
           return true;
         }
         break;

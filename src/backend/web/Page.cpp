@@ -26,6 +26,13 @@ EM_JS(void, JsShowCanvas, (), {
   Module.qv.layout();
 });
 
+EM_JS(void, JsEnded, (), {
+  Module.canvas.style.visibility = 'hidden';
+  var status = document.getElementById('status');
+  status.textContent = 'Reload the page to play again.';
+  status.style.display = 'block';
+});
+
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 
 // The canvas is kept in memory (willReadFrequently): the tests read it back often.
@@ -101,7 +108,9 @@ void WindowOuterSize(int clientWidth, int clientHeight, int& outerWidth, int& ou
   outerHeight = clientHeight;
 }
 void ShowWindow() { JsShowCanvas(); }
-void CloseWindow() {}
+// The program has ended (the story's last page was answered, say): the page says how to
+// play again instead of showing a picture that no longer answers.
+void CloseWindow() { JsEnded(); }
 
 void PrimaryScreenSize(int& width, int& height) {
   width = JsWindowWidth();

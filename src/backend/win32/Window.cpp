@@ -161,8 +161,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
       const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
       if (Key k = KeyOf(wParam); k != Key::None) {
         const int keypad = wParam == VK_ADD || wParam == VK_SUBTRACT ? kModKeypad : 0;
+        // Bit 30 of lParam: the key was already down, so this is the system's auto-repeat.
+        const bool repeat = down && (lParam & (1 << 30)) != 0;
         s.input.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, 0, 0,
-                           k, HeldMods() | keypad});
+                           k, HeldMods() | keypad, repeat});
         if (msg == WM_KEYDOWN || msg == WM_KEYUP) return 0;
       }
       break;  // Alt+F4 and the menu keys go on to the system

@@ -3,9 +3,12 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/Errors.h"
+#include "platform/linux/JapaneseFace.h"
 
 namespace plat {
 
@@ -16,38 +19,59 @@ bool EndsWith(const std::string& s, const char* end) {
   return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
 }
 
-// The one lookup of the Japanese face, for the game and the tools alike: fontconfig's own
-// order of preference for ":lang=ja" (so the system's font settings count), faces that
-// really cover Japanese only, IPAPGothic first when it is there. A Western family name
-// alone would match a face without Japanese glyphs, so the language always leads. Only
-// outline fonts count: the text engine cannot open bitmap ones.
-std::string FindJapaneseFont() {
-  if (!FcInit()) return {};
+// Every outline face fontconfig offers for ":lang=ja" that really covers Japanese, in
+// fontconfig's own order of preference (so the system's font settings count). The list is
+// not trimmed: trimming drops every face that adds no characters to the ones before it,
+// and so a proportional face behind a fixed-width one of the same coverage. A Western
+// family name alone would match a face without Japanese glyphs, so the language always
+// leads. Only outline fonts count: the text engine cannot open bitmap ones.
+std::vector<FaceOffer> JapaneseFaceOffers() {
+  std::vector<FaceOffer> offers;
+  if (!FcInit()) return offers;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-  if (!pattern) return {};
+  if (!pattern) return offers;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
-  std::string preferred, first;
-  for (int i = 0; set && i < set->nfont && preferred.empty(); ++i) {
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcPattern* font = set->fonts[i];
     FcChar8* file = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    const std::string path(reinterpret_cast<const char*>(file));
-    if (!EndsWith(path, ".ttf") && !EndsWith(path, ".otf") && !EndsWith(path, ".ttc")) continue;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+    FaceOffer offer;
+    offer.file = reinterpret_cast<const char*>(file);
+    if (!EndsWith(offer.file, ".ttf") && !EndsWith(offer.file, ".otf") &&
+        !EndsWith(offer.file, ".ttc"))
+      continue;
     FcLangSet* langs = nullptr;
-    if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) != FcResultMatch ||
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) != FcResultMatch ||
         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
       continue;
-    if (first.empty()) first = path;
     FcChar8* family = nullptr;
-    for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch;
-         ++k)
-      if (std::strcmp(reinterpret_cast<const char*>(family), "IPAPGothic") == 0) preferred = path;
+    for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &family) == FcResultMatch; ++k)
+      offer.families.emplace_back(reinterpret_cast<const char*>(family));
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+    offer.proportional = spacing == FC_PROPORTIONAL;
+    offers.push_back(std::move(offer));
   }
   if (set) FcFontSetDestroy(set);
-  return preferred.empty() ? first : preferred;
+  return offers;
+}
+
+// The chosen face; a word on stderr when it is not the one the game is drawn for, since
+// every text then looks and wraps differently.
+std::string FindJapaneseFont() {
+  const std::vector<FaceOffer> offers = JapaneseFaceOffers();
+  const FaceOffer* face = ChooseJapaneseFace(offers);
+  if (!face) return {};
+  if (!IsPreferredFace(*face))
+    std::fprintf(stderr,
+                 "Quorvane: IPAPGothic is not installed (Debian package fonts-ipafont-gothic); "
+                 "the text is drawn with %s\n",
+                 face->file.c_str());
+  return face->file;
 }
 
 }  // namespace

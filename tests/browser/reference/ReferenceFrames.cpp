@@ -4,12 +4,14 @@
 // writes OUT_DIR/title.bgr (the title page once its fade is over) and
 // OUT_DIR/no-story-box.bgr (the face of the box the game gives at start when dat/story.txt
 // is missing). Each file is "WIDTH HEIGHT\n" and then the rows top down, blue, green, red.
-// OUT_DIR/face.txt names the font file the Linux build drew them with, so that the page
+// OUT_DIR/title-fade.txt holds the signature (FNV-1a of those bytes) of every frame the
+// title page shows while its text fades. OUT_DIR/face.txt names the font file the Linux build drew them with, so that the page
 // can be given the same face and the two text engines compared on equal terms.
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/Unit1.h"
@@ -32,6 +34,13 @@ bool Write(const fs::path& path, int width, int height, const uint8_t* bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
+// FNV-1a over the frame's bytes, as the browser tests sign the page's canvas.
+uint32_t Signature(const std::vector<uint8_t>& bytes) {
+  uint32_t h = 2166136261u;
+  for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+  return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +57,9 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   headless::Reset(kStart);
+  std::set<uint32_t> fade;
   headless::OnWait([&] {
+    fade.insert(Signature(headless::FramePixels()));
     if (headless::Now() < kFadeOver) return;
     ok = Write(out / "title.bgr", headless::FrameWidth(), headless::FrameHeight(),
                headless::FramePixels().data()) && ok;
@@ -57,6 +68,9 @@ int main(int argc, char** argv) {
   });
   headless::CloseAt(kFadeOver + 1'000);
   RunProgram();
+  std::FILE* sigs = std::fopen((out / "title-fade.txt").c_str(), "w");
+  for (uint32_t sig : fade) ok = sigs && std::fprintf(sigs, "%u\n", sig) > 0 && ok;
+  ok = sigs && std::fclose(sigs) == 0 && ok;
 
   fs::remove(work / "dat" / "story.txt");
   headless::Reset(kStart);

@@ -136,6 +136,34 @@ TEST_F(Window, TheKeysTheGameKnowsAndNoOthers) {
   }
 }
 
+// The system marks a key message sent again for a held key by bit 30 of lParam (the key
+// was down before); the back end passes that on, so that nothing toggles on repeats.
+TEST_F(Window, AHeldKeysRepeatsAreMarked) {
+  constexpr LPARAM kWasDown = LPARAM{1} << 30, kReleased = LPARAM{1} << 31;
+  struct Case {
+    const char* what;
+    UINT msg;
+    WPARAM vk;
+    LPARAM l;
+    Kind kind;
+    bool repeat;
+  };
+  for (const Case& c : {Case{"press", WM_KEYDOWN, 'M', 1, Kind::KeyDown, false},
+                        Case{"repeat", WM_KEYDOWN, 'M', 1 | kWasDown, Kind::KeyDown, true},
+                        Case{"F11 repeat", WM_KEYDOWN, VK_F11, 1 | kWasDown, Kind::KeyDown, true},
+                        Case{"Alt+Return press", WM_SYSKEYDOWN, VK_RETURN, 1, Kind::KeyDown, false},
+                        Case{"Alt+Return repeat", WM_SYSKEYDOWN, VK_RETURN, 1 | kWasDown,
+                             Kind::KeyDown, true},
+                        Case{"release", WM_KEYUP, 'M', 1 | kWasDown | kReleased, Kind::KeyUp,
+                             false}}) {
+    SCOPED_TRACE(c.what);
+    const auto events = Send(c.msg, c.vk, c.l);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, c.kind);
+    EXPECT_EQ(events[0].repeat, c.repeat);
+  }
+}
+
 TEST_F(Window, TheCloseRequestIsAnEventAndTheWindowStays) {
   const auto events = Send(WM_CLOSE, 0, 0);
   ASSERT_EQ(events.size(), 1u);

@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/FontEngine.h"
+#include "platform/PlayerSettings.h"
 #include "platform/Text.h"
 
 namespace {
@@ -118,11 +119,14 @@ TEST_F(JapaneseFolder, MakesFoldersFromADriveLetterOn) {
   EXPECT_EQ(plat::MakeFolders(""), ENOENT);
 }
 
+// The settings file's path is written with the system's own separator throughout, as the
+// player sees it in the "no settings yet" line.
 TEST(ConfigFolder, IsQuorvaneInTheRoamingApplicationData) {
   const wchar_t* saved = _wgetenv(L"APPDATA");
   const std::wstring keep = saved ? saved : L"";
   ASSERT_EQ(_wputenv_s(L"APPDATA", L"C:\\ユーザー\\Roaming"), 0);
   EXPECT_EQ(plat::ConfigFolder(), "C:\\ユーザー\\Roaming\\quorvane");
+  EXPECT_EQ(plat::SettingsPath(), "C:\\ユーザー\\Roaming\\quorvane\\settings.ini");
   ASSERT_EQ(_wputenv_s(L"APPDATA", L""), 0);
   EXPECT_EQ(plat::ConfigFolder(), "");
   _wputenv_s(L"APPDATA", keep.c_str());

@@ -1,7 +1,9 @@
-// qv_xwindows: what the window tests need of an X server that has no window manager.
+// qv_xwindows: what the window tests need of an X server, with or without a window manager.
 //   qv_xwindows list        one line per mapped top-level window:
 //                           ID<TAB>X<TAB>Y<TAB>WIDTH<TAB>HEIGHT<TAB>TITLE
-//                           (TITLE in UTF-8, from _NET_WM_NAME, else WM_NAME as stored)
+//                           (TITLE in UTF-8, from _NET_WM_NAME, else WM_NAME as stored;
+//                           under a window manager the program's own window inside the
+//                           manager's frame, X and Y its client area's place on the screen)
 //   qv_xwindows close ID    asks the window to close as a window manager's close button
 //                           does: the WM_DELETE_WINDOW message of its WM_PROTOCOLS
 // xdotool cannot stand in for either: its name search decodes WM_NAME through the C
@@ -41,8 +43,29 @@ bool ReadText(Display* d, Window w, Atom property, std::string& out) {
   return ok;
 }
 
+// The program's window in a top-level one: the window itself without a window manager,
+// else the window in the manager's frame that carries WM_STATE (the manager's mark).
+Window ClientOf(Display* d, Window top, Atom wmState) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, top, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success && data)
+    XFree(data);
+  if (type != None) return top;
+  Window root = 0, parent = 0, found = 0;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, top, &root, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n && !found; ++i) found = ClientOf(d, children[i], wmState);
+  if (children) XFree(children);
+  return found;
+}
+
 int List(Display* d) {
   const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom wmState = XInternAtom(d, "WM_STATE", False);
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
@@ -52,12 +75,18 @@ int List(Display* d) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, children[i], &a) || failed) continue;
     if (a.map_state != IsViewable || a.c_class != InputOutput) continue;
+    Window w = ClientOf(d, children[i], wmState);
+    if (!w) w = children[i];
+    int x = a.x, y = a.y;
+    Window child = 0;
+    if (w != children[i] &&
+        (!XGetWindowAttributes(d, w, &a) || !XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)))
+      continue;
     std::string title;
-    if (!ReadText(d, children[i], netName, title)) ReadText(d, children[i], XA_WM_NAME, title);
+    if (!ReadText(d, w, netName, title)) ReadText(d, w, XA_WM_NAME, title);
     XSync(d, False);
     if (failed) continue;
-    std::printf("0x%lx\t%d\t%d\t%d\t%d\t%s\n", children[i], a.x, a.y, a.width, a.height,
-                title.c_str());
+    std::printf("0x%lx\t%d\t%d\t%d\t%d\t%s\n", w, x, y, a.width, a.height, title.c_str());
   }
   if (children) XFree(children);
   return 0;

@@ -29,7 +29,8 @@ mirror=$(grep -rhoE 'https?://[^ ]*debian\.org/debian/?' /etc/apt/sources.list /
 mirror=${mirror:-http://deb.debian.org/debian}
 echo "deb-src $mirror bookworm main" > "$apt_dir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=-"
-  -o "Dir::State::Lists=$apt_dir/lists" -o DPkg::Lock::Timeout=600)
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+  -o DPkg::Lock::Timeout=600)
 if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
   apt-get "${apt_opts[@]}" update
 fi

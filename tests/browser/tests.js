@@ -211,6 +211,20 @@ const tests = {
         () => !!(Module.qv.sound.music && Module.qv.sound.music.source)));
     await staysSilent(page, 2000);
   }),
+
+  // A browser that refuses storage: one console line says so, and the game plays on.
+  'storage-refused': () => run('storage-refused', async (t) => {
+    const page = await t.open({beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('refused', 'SecurityError'); },
+      });
+    })});
+    await shown(page);
+    await clickFrame(page, ...START);
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+    const lines = t.console.filter((m) => m.text.includes('refuses storage'));
+    if (lines.length !== 1) throw new Error(`${lines.length} console lines about storage`);
+  }),
 };
 
 const name = process.argv[2];

@@ -5,24 +5,13 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/cp932/AppendUtf8.h"
+
 namespace plat::cp932 {
 
 namespace {
 
 #include "Cp932Table.inc"
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The two-byte codes indexed by lead byte and trail byte, made once from the table.
 const std::array<uint16_t, 0x10000>& TwoByte() {

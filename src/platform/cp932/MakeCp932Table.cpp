@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932/AppendUtf8.h"
+
 namespace {
 
 // The whole of `in` converted, or false when any of it does not convert.
@@ -35,16 +37,7 @@ long OneCodePoint(const std::string& s) {
 
 std::string Utf8(unsigned cp) {
   std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | cp >> 6);
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | cp >> 12);
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  plat::cp932::AppendUtf8(s, cp);
   return s;
 }
 

@@ -99,14 +99,14 @@ deb: deps
 
 # The Windows program, cross-built with mingw-w64, in dist/quorvane-windows-x86_64.zip.
 WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQV_HOST_BUILD_DIR=$(CURDIR)/build
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 windows: deps
 	$(WINDOWS_CONFIGURE)
 	cmake --build build-windows -j $(JOBS) --target windows_zip
 
 # The Windows test programs under wine64 and the real program under wine on Xvfb (the
-# window tests encode their stories with the Linux build's story tool).
-check-windows: build
+# Windows build makes the build machine's tools it runs itself, in build-windows/host).
+check-windows: deps
 	$(WINDOWS_CONFIGURE)
 	cmake --build build-windows -j $(JOBS)
 	cd build-windows && ctest --output-on-failure -j $(JOBS)

@@ -3,7 +3,7 @@
 // size are scaled.
 #include <cstdio>
 
-#include "backend/sdl/IconData.h"
+#include "IconData.h"  // drawn by the build from assets/art/icon.art
 
 int main(int argc, char** argv) {
   if (argc != 2) {

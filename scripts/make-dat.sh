@@ -17,12 +17,6 @@ done
 # Pictures: the two characters, the two gauge labels.
 "$build/quorvane-draw" assets/art "$out"
 
-# The window icon is compiled into the game; it is remade only with the real dat/ (its
-# own test checks that the committed header is what the description draws).
-if [ "$out" = dat ]; then
-  "$build/quorvane-draw" icon assets/art/icon.art src/backend/sdl/IconData.h
-fi
-
 # Music and the win sound.
 "$build/quorvane-mml" assets/music/flame.mml "$out/flame.mid"
 "$build/quorvane-chime" "$out/open.wav"

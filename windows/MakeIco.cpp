@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "backend/sdl/IconData.h"
+#include "IconData.h"  // drawn by the build from assets/art/icon.art
 
 namespace {
 

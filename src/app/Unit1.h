@@ -1,4 +1,8 @@
-// The window TForm1, its pages and buttons, and the flow between title page and game.
+// Unit1, the program's main unit. TForm1 is the game's one window, the design's form
+// class: the title page and the game page (panels), the paint boxes of scene, text, gauge
+// and title, the buttons, and their click handlers; Form1 is its one instance. Beside it,
+// the flow between title page and game (start, back to the title, the spectator mode) and
+// the program's start and end.
 #pragma once
 #include <cstdint>
 #include <string>

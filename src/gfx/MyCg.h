@@ -1,4 +1,5 @@
-// Direct pixel access to 24-bit bitmaps through a table of row pointers.
+// MyCg, the game's own pixel helpers: direct access to 24-bit bitmaps through a table of
+// row pointers (APT), which the scene drawing of UnitBmp reads and writes.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -124,12 +124,12 @@ TEST(ShippedArt, GaugeLabelsAreTwoColoursFillingTheirHeight) {
   }
 }
 
-TEST(ShippedArt, IconHeaderIsWhatTheIconDescriptionDraws) {
+// The build draws the header the SDL back end compiles in; it must be the current drawing.
+TEST(ShippedArt, TheBuildsIconHeaderIsWhatTheIconDescriptionDraws) {
   const std::string source = "assets/art/icon.art";
   Art icon = LoadArt(kSource + "/" + source);
-  std::vector<uint8_t> committed = ReadBytes(kSource + "/src/backend/sdl/IconData.h");
-  EXPECT_EQ(std::string(committed.begin(), committed.end()), IconHeader(icon, source))
-      << "run: quorvane-draw icon assets/art/icon.art src/backend/sdl/IconData.h";
+  std::vector<uint8_t> built = ReadBytes(std::string(QV_BINARY_DIR) + "/generated/IconData.h");
+  EXPECT_EQ(std::string(built.begin(), built.end()), IconHeader(icon, source));
 }
 
 }  // namespace

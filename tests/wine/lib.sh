@@ -1,5 +1,5 @@
 # Shared by the tests of the real Windows program under wine on a private X server.
-# Sourced as:  source lib.sh SOURCE_DIR WINDOWS_BUILD_DIR HOST_BUILD_DIR
+# Sourced as:  source lib.sh SOURCE_DIR WINDOWS_BUILD_DIR HOST_TOOLS_DIR
 # Gives: a scratch folder, an Xvfb of its own, the zip unpacked there (in a folder with a
 # Japanese name), the game started in it under wine, its windows and message boxes seen
 # through qv_winwindows, real clicks through the X server, screenshots, and what
@@ -11,17 +11,17 @@ set -euo pipefail
 
 qv_src=${1:?source folder}
 qv_bin=${2:?Windows build folder}
-qv_host=${3:?Linux build folder (its story tool encodes the test stories)}
+qv_host=${3:?the host tools folder of the Windows build (its story tool encodes the test stories)}
 qv_zip=$qv_src/dist/quorvane-windows-x86_64.zip
 qv_story=$qv_host/quorvane-story
-qv_windows=$qv_bin/tests/qv_winwindows.exe
+qv_windows=$qv_bin/tests/wine/qv_winwindows.exe
 test_name=$(basename "$0" .sh)
 source "$qv_src/tests/common/window-tests.sh"
 
 for f in "$qv_zip" "$qv_windows"; do
   [ -f "$f" ] || fail "$f is not built (make windows)"
 done
-[ -x "$qv_story" ] || fail "$qv_story is not built (make build)"
+[ -x "$qv_story" ] || fail "$qv_story is not built (make check-windows)"
 need_tools Xvfb xdotool xprop import convert iconv unzip wine
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qv-wine-$test_name.XXXXXX")

@@ -13,7 +13,7 @@ IFS=$'\t' read -r _ _ _ cw ch ol ot ow oh style class title < <(windows list | a
 # The icon wine hands the X server is the game's own, pixel for pixel (ARGB numbers).
 xwin=$(xdotool search --name '^Quorvane$' | head -n1)
 xprop -id "$xwin" -notype 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | tr ',' '\n' >"$scratch/icon.txt"
-sed -n '/kIconRGBA/,$p' "$qv_src/src/backend/sdl/IconData.h" | tail -n +2 | tr -d ' \n{};' |
+sed -n '/kIconRGBA/,$p' "$qv_bin/generated/IconData.h" | tail -n +2 | tr -d ' \n{};' |
   tr ',' '\n' | grep -v '^$' |
   awk '{ v[NR % 4] = $1 } NR % 4 == 0 { printf "%.0f\n", v[0] * 16777216 + v[1] * 65536 + v[2] * 256 + v[3] }' |
   { echo 32; echo 32; cat; } | cmp -s - "$scratch/icon.txt" || fail "the window's icon is not the game's"

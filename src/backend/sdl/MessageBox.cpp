@@ -1,5 +1,6 @@
 // Message boxes of the SDL back end: the face the platform drew, in a small window of
 // its own, modal for the game window and centred on it, with the caption as its title.
+// To a window manager it is a dialog of the game window that cannot be resized.
 // The box is shown at the scale the game's picture has, so it reads as the game does.
 // Enter, Space, Escape (on release), a click on OK and the window's close button answer
 // it. A request to end the program (SIGTERM, SIGINT and logging out reach SDL as

@@ -21,10 +21,7 @@
 #include "backend/FramePixels.h"
 #include "backend/sdl/Screen.h"
 
-#if __has_include("backend/sdl/IconData.h")
-#include "backend/sdl/IconData.h"
-#define QV_HAVE_ICON 1
-#endif
+#include "IconData.h"  // drawn into the build folder from assets/art/icon.art
 
 namespace backend::sdl {
 
@@ -44,7 +41,6 @@ bool HasDisplay() {
 }
 
 void SetIcon() {
-#ifdef QV_HAVE_ICON
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<unsigned char*>(kIconRGBA), kIconWidth, kIconHeight, 32, kIconWidth * 4,
       SDL_PIXELFORMAT_RGBA32);
@@ -52,7 +48,6 @@ void SetIcon() {
     SDL_SetWindowIcon(S().window, icon);
     SDL_FreeSurface(icon);
   }
-#endif
 }
 
 // The window's surface, with the frame laid out afresh on it when its size changed.

@@ -148,7 +148,8 @@ function qvKey(e, kind) {
   if (key === 7 && !e.ctrlKey) return;  // C alone is not the game's
   e.preventDefault();
   if (kind === KEY_DOWN) qvStartAudio();
-  qvPush([kind, 0, 0, key, mods]);
+  // A held key's repeats are marked, so that they toggle nothing, as on the desktop.
+  qvPush([kind, 0, 0, key, mods, e.repeat ? 1 : 0]);
 }
 
 // Pointer position in the frame's (or the open box's) pixels.
@@ -163,7 +164,7 @@ function qvPointer(e, kind) {
     qvStartAudio();
     Module.canvas.focus();
   }
-  qvPush([kind, x, y, 0, 0]);
+  qvPush([kind, x, y, 0, 0, 0]);
 }
 
 function qvListen() {

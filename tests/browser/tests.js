@@ -212,6 +212,55 @@ const tests = {
     await staysSilent(page, 2000);
   }),
 
+  // A held M mutes once: the key's repeats toggle nothing, and the remembered setting
+  // says muted after the key is let go.
+  'held-key-toggles-once': () => run('held-key-toggles-once', async (t) => {
+    const page = await t.open();
+    await shown(page);
+    const muted = () => page.evaluate(() => {
+      const key = Object.keys(localStorage).find((k) => k.endsWith('/settings.ini'));
+      return key ? /^muted=1$/m.test(localStorage.getItem(key)) : false;
+    });
+    await page.keyboard.down('KeyM');
+    // Six downs in all, five of them auto-repeats: were each a toggle, M would end unmuted.
+    for (let i = 0; i < 5; ++i) {
+      await new Promise((r) => setTimeout(r, 50));
+      await page.keyboard.down('KeyM');
+    }
+    await page.keyboard.up('KeyM');
+    await until('the setting muted', muted);
+    await new Promise((r) => setTimeout(r, 500));
+    if (!(await muted())) throw new Error('a held M toggled the sound more than once');
+  }),
+
+  // The picture takes the largest whole scale that fits the window, centred, and follows
+  // it; on a phone's screen it is shrunk to fit, and a tap on START is a click.
+  'fits-the-window-and-taps': () => run('fits-the-window-and-taps', async (t) => {
+    const page = await t.open();
+    await shown(page);
+    const placed = () => page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].map((v) => Math.round(v * 10) / 10);
+    });
+    const cases = [
+      {view: {width: 1280, height: 800}, want: [240, 88, 800, 624]},
+      {view: {width: 900, height: 700}, want: [50, 38, 800, 624]},
+      {view: {width: 700, height: 500}, want: [150, 94, 400, 312]},
+      {view: {width: 360, height: 640, isMobile: true, hasTouch: true}, want: [0, 180, 360, 280.8]},
+    ];
+    for (const c of cases) {
+      await page.setViewport(c.view);
+      const want = JSON.stringify(c.want);
+      await until(`${c.view.width}x${c.view.height} placed at ${want}`,
+                  async () => JSON.stringify(await placed()) === want, 5000)
+        .catch(async (e) => { throw new Error(`${e.message}, not ${JSON.stringify(await placed())}`); });
+    }
+    const [left, top, width] = await placed();
+    const s = width / 400;
+    await page.touchscreen.tap(left + (START[0] + 0.5) * s, top + (START[1] + 0.5) * s);
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+  }),
+
   // A browser that refuses storage: one console line says so, and the game plays on.
   'storage-refused': () => run('storage-refused', async (t) => {
     const page = await t.open({beforeLoad: (p) => p.evaluateOnNewDocument(() => {

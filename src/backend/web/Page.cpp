@@ -66,11 +66,11 @@ EM_JS(void, JsSetFullscreen, (bool on), {
 });
 EM_JS(bool, JsFullscreen, (), { return !!document.fullscreenElement; });
 
-// Takes the next queued event into out[0..4]: kind, x, y, key, mods.
+// Takes the next queued event into out[0..5]: kind, x, y, key, mods, repeat.
 EM_JS(bool, JsPollInput, (int* out), {
   var e = Module.qv.events.shift();
   if (!e) return false;
-  for (var i = 0; i < 5; ++i) HEAP32[(out >> 2) + i] = e[i];
+  for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = e[i];
   return true;
 });
 
@@ -129,9 +129,10 @@ void Present(const uint8_t* pixels, size_t stride, int width, int height) {
 }
 
 bool PollInput(InputEvent& event) {
-  int e[5];
+  int e[6];
   if (!JsPollInput(e)) return false;
-  event = InputEvent{static_cast<InputEvent::Kind>(e[0]), e[1], e[2], static_cast<Key>(e[3]), e[4]};
+  event = InputEvent{static_cast<InputEvent::Kind>(e[0]), e[1], e[2], static_cast<Key>(e[3]), e[4],
+                     e[5] != 0};
   return true;
 }
 

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps deps-run deps-web game-build game build run check test asan fuzz dat clean test-window \
+.PHONY: deps deps-run deps-web deps-deb game-build game build run check test asan fuzz dat clean test-window \
   bench-window install uninstall windows check-windows bench-windows play deb web serve-web \
   check-web bench-web
 
@@ -17,6 +17,10 @@ deps:
 # What the web page's build needs (make web).
 deps-web:
 	@bash scripts/install-deps.sh web
+
+# What building the Debian package needs (make deb).
+deps-deb:
+	@bash scripts/install-deps.sh deb
 
 # The players' build, in its own folder: the game and its tools with no tests and no
 # benchmarks, so it needs no test libraries. A rule that wants one of its programs
@@ -91,7 +95,7 @@ uninstall:
 # hardening flags, installed under /usr as Debian puts games, packed by CPack.
 DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 DEB_CXXFLAGS = $(shell $(DEB_BUILDFLAGS) CXXFLAGS) $(shell $(DEB_BUILDFLAGS) CPPFLAGS)
-deb: deps
+deb: deps-deb
 	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DQV_PACKAGE=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
 	  -DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(shell $(DEB_BUILDFLAGS) LDFLAGS)"

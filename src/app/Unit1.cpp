@@ -50,7 +50,9 @@ void Unit1Init() {
 }
 
 // The components in their declared order, with the places and settings of the form's
-// description. BtnDummy lies right of the client area: never seen, it holds the focus.
+// description. BtnDummy lies right of the client area: never seen, it holds the focus,
+// and Space or Return there press the main button. The title page's two buttons follow it
+// in tab order, so Tab shows the focus on them and the window opens with it unseen.
 TForm1::TForm1() : plat::Window(400, 312) {
   using plat::Button;
   using plat::PaintBox;
@@ -65,15 +67,16 @@ TForm1::TForm1() : plat::Window(400, 312) {
   BtnDummy = Add<Button>(nullptr, 432, 32, 65, 25, "BtnDummy", WindowFont(), true, 1);
   PntPower = Add<PaintBox>(PageMain, 334, 18, 48, 200);
   PageTitle = Add<Panel>(nullptr, 0, 0, 400, 312, kPageColour);
-  BtnTitle = Add<Button>(PageTitle, 326, 256, 64, 41, "START", ButtonFont(), false, 0);
+  BtnTitle = Add<Button>(PageTitle, 326, 256, 64, 41, "START", ButtonFont(), true, 2);
   PntGuide0 = Add<PaintBox>(PageMain, 326, 0, 64, 18);
   PntGuide1 = Add<PaintBox>(PageMain, 326, 218, 64, 18);
   PntTitle = Add<PaintBox>(PageTitle, 40, 56, 241, 81);
   BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::Sjis("観戦モード"), ButtonFont(),
-                          false, 1);
+                          true, 3);
   BtnMain->OnClick = [this] { BtnMainClick(); };
   BtnTitle->OnClick = [this] { BtnTitleClick(); };
   BtnTitle2->OnClick = [this] { BtnTitle2Click(); };
+  BtnDummy->OnClick = [this] { PressMainButton(); };
 }
 
 void TForm1::FormCreate() {
@@ -103,16 +106,29 @@ void TForm1::WndProc(plat::Message& m) {
     MainLoop();
     return;
   }
-  // The story's last page waits for the player; a click or a key ends the program. Keys
-  // that change the window (size, sound) do not count.
-  if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN ||
-                    (m.msg == plat::WM_KEYDOWN && (m.wParam == plat::VK_RETURN ||
-                                                   m.wParam == plat::VK_SPACE ||
-                                                   m.wParam == plat::VK_ESCAPE)))) {
+  const intptr_t key = m.msg == plat::WM_KEYDOWN ? m.wParam : 0;
+  // The story's last page waits for the player; a click, a key or a controller's answer
+  // button ends the program. Keys that change the window (size, sound) do not count.
+  if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN || key == plat::VK_RETURN ||
+                    key == plat::VK_SPACE || key == plat::VK_ESCAPE ||
+                    key == plat::VK_GAMEPAD_A || key == plat::VK_GAMEPAD_B ||
+                    key == plat::VK_GAMEPAD_MENU)) {
     plat::ApplicationTerminate();
     return;
   }
-  plat::Window::WndProc(m);
+  // A controller's A button is the main button, its X button the title page's other one.
+  if (key == plat::VK_GAMEPAD_A) {
+    PressMainButton();
+  } else if (key == plat::VK_GAMEPAD_X) {
+    if (BtnTitle2->Showing()) BtnTitle2->OnClick();
+  } else {
+    plat::Window::WndProc(m);
+  }
+}
+
+void TForm1::PressMainButton() {
+  plat::Button* main = PageTitle->Showing() ? BtnTitle : BtnMain;
+  if (main->Showing()) main->OnClick();
 }
 
 void TForm1::BtnMainClick() {

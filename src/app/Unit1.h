@@ -36,6 +36,9 @@ class TForm1 : public plat::Window {
   void BtnTitleClick();
   void BtnTitle2Click();
   void showFPS();
+  // Presses the button at the main position that is on show (START on the title page,
+  // FIRE!!, STOP or GO! in a game; none after a win), as a click on it would.
+  void PressMainButton();
 };
 
 extern TForm1* Form1;

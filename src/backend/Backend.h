@@ -17,14 +17,20 @@ enum class Key : int { None = 0, Return, Escape, Space, Tab, F11, M, C, Plus, Mi
 // apart from the = and - keys of the main block.
 constexpr int kModCtrl = 1, kModAlt = 2, kModShift = 4, kModKeypad = 8;
 
+// The buttons of a game controller the game reacts to, named by their place on the pad
+// (South is A on an Xbox pad and Cross on a PlayStation pad); every other one is not
+// reported.
+enum class PadButton : int { None = 0, South, East, West, North, Start, Back };
+
 struct InputEvent {
-  enum class Kind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close };
+  enum class Kind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close, PadDown, PadUp };
   Kind kind = Kind::Close;
   int x = 0, y = 0;       // frame coordinates (unscaled), for mouse events
   Key key = Key::None;    // for key events
   int mods = 0;           // kMod* bits held with the key
   // A KeyDown the system sent again because the key is held (auto-repeat), not a press.
   bool repeat = false;
+  PadButton pad = PadButton::None;  // for controller events: controllers send no repeats
 };
 
 // Creates the window, hidden, with a client area of the given size. Returns false and
@@ -37,6 +43,9 @@ void WindowOuterSize(int clientWidth, int clientHeight, int& outerWidth, int& ou
 void ShowWindow();
 void CloseWindow();
 void PrimaryScreenSize(int& width, int& height);
+// Whether the player asked the system for less motion on screen (its accessibility
+// setting, or the browser's prefers-reduced-motion); false where the system cannot say.
+bool SystemPrefersReducedMotion();
 // The part of the display the window opens on that windows may use (panels left out).
 void UsableScreenArea(int& width, int& height);
 

@@ -51,6 +51,23 @@ DrawnBox::Result DrawnBox::KeyUp(Key key) {
   return Answers(key) && key == keyDown_ ? Result::Answered : Result::None;
 }
 
+// A controller's A, B or Start answers as Enter does: when it comes up, having gone down
+// while the box was open.
+namespace {
+bool PadAnswers(PadButton b) {
+  return b == PadButton::South || b == PadButton::East || b == PadButton::Start;
+}
+}  // namespace
+
+DrawnBox::Result DrawnBox::PadDown(PadButton button) {
+  if (PadAnswers(button)) padDown_ = button;
+  return Result::None;
+}
+
+DrawnBox::Result DrawnBox::PadUp(PadButton button) {
+  return PadAnswers(button) && button == padDown_ ? Result::Answered : Result::None;
+}
+
 const std::vector<uint8_t>& DrawnBox::Face() const {
   return pressed_ ? view_.facePressed : view_.face;
 }

@@ -5,7 +5,8 @@
 //
 // Enter, Space and Escape answer when they are let go, and only if they went down while
 // the box was open, so the release of the key that led to the box does not answer it
-// unread. A click answers when the button goes down and comes up on OK.
+// unread; a controller's A, B and Start answer the same way. A click answers when the
+// button goes down and comes up on OK.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,8 @@ class DrawnBox {
   Result MouseUp(int x, int y, bool onBox);
   Result KeyDown(Key key);
   Result KeyUp(Key key);
+  Result PadDown(PadButton button);
+  Result PadUp(PadButton button);
 
   // The face to show now, unscaled: view.width x view.height, rows of blue, green, red.
   const std::vector<uint8_t>& Face() const;
@@ -39,6 +42,7 @@ class DrawnBox {
   bool pressed_ = false;  // the OK button is held down with the pointer over it
   bool held_ = false;     // the mouse went down on OK and has not come up yet
   Key keyDown_ = Key::None;
+  PadButton padDown_ = PadButton::None;
 };
 
 }  // namespace backend

@@ -6,6 +6,7 @@
 #include "core/UnitCore.h"
 #include "gfx/MyCg.h"
 #include "platform/Errors.h"
+#include "platform/PlayerWindow.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
 #include "story/UnitStory.h"
@@ -205,11 +206,14 @@ void BuildImages() {
 void ResetScroll() { ScrollX = 0; }
 
 void DrawScene() {
+  // With reduced motion the backdrop stands still and the speaker stands in the middle of
+  // where it would shake.
+  const bool calm = plat::ReducedMotion();
   Blt(BackBuffer, 0, 0, SceneW, SceneH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
-  ScrollX = (ScrollX + SceneW - ScrollStep) % SceneW;
+  if (!calm) ScrollX = (ScrollX + SceneW - ScrollStep) % SceneW;
   if (GameState != Won && GameState != Halted) {
-    const int rx = plat::Random(ShakeRange);
-    const int ry = plat::Random(ShakeRange);
+    const int rx = calm ? ShakeRange / 2 : plat::Random(ShakeRange);
+    const int ry = calm ? ShakeRange / 2 : plat::Random(ShakeRange);
     const int k = CheckedSpeaker();
     // Where a sprite smaller than the window has no pixels, the transfers are clipped
     // and the backdrop stays.

@@ -43,6 +43,18 @@ intptr_t VirtualKey(backend::Key key) {
   }
 }
 
+intptr_t PadKey(backend::PadButton button) {
+  switch (button) {
+    case backend::PadButton::South: return VK_GAMEPAD_A;
+    case backend::PadButton::East: return VK_GAMEPAD_B;
+    case backend::PadButton::West: return VK_GAMEPAD_X;
+    case backend::PadButton::North: return VK_GAMEPAD_Y;
+    case backend::PadButton::Start: return VK_GAMEPAD_MENU;
+    case backend::PadButton::Back: return VK_GAMEPAD_VIEW;
+    default: return 0;
+  }
+}
+
 Message FromInput(const backend::InputEvent& e) {
   using K = backend::InputEvent::Kind;
   Message m;
@@ -53,8 +65,12 @@ Message FromInput(const backend::InputEvent& e) {
     case K::KeyDown: m.msg = WM_KEYDOWN; break;
     case K::KeyUp: m.msg = WM_KEYUP; break;
     case K::Close: m.msg = WM_CLOSE; break;
+    case K::PadDown: m.msg = WM_KEYDOWN; break;
+    case K::PadUp: m.msg = WM_KEYUP; break;
   }
-  if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP) {
+  if (e.kind == K::PadDown || e.kind == K::PadUp) {
+    m.wParam = PadKey(e.pad);
+  } else if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP) {
     m.wParam = VirtualKey(e.key);
     if (e.repeat) m.lParam = kKeyRepeatBit;
   } else {

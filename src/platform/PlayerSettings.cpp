@@ -34,6 +34,13 @@ bool ParseScale(std::string_view v, int& out) {
   return true;
 }
 
+bool ParseMotion(std::string_view v, Motion& out) {
+  if (v == "system") return out = Motion::System, true;
+  if (v == "reduced") return out = Motion::Reduced, true;
+  if (v == "full") return out = Motion::Full, true;
+  return false;
+}
+
 void Warn(const std::string& what) {
   std::fprintf(stderr, "quorvane: %s\n", what.c_str());
 }
@@ -60,11 +67,13 @@ bool ParseSettings(std::string_view text, PlayerSettings& settings, std::string&
       ok = ParseBool(value, read.fullscreen);
     else if (ok && name == "muted")
       ok = ParseBool(value, read.muted);
+    else if (ok && name == "motion")
+      ok = ParseMotion(value, read.motion);
     else
       ok = false;
     if (!ok) {
       error = "line " + std::to_string(lineNo) + ": \"" + std::string(line.substr(0, 40)) +
-              "\" is not scale=N, fullscreen=0/1 or muted=0/1";
+              "\" is not scale=N, fullscreen=0/1, muted=0/1 or motion=reduced/full/system";
       return false;
     }
   }
@@ -77,6 +86,9 @@ std::string FormatSettings(const PlayerSettings& s) {
   if (s.scale > 0) text += "scale=" + std::to_string(s.scale) + "\n";
   text += std::string("fullscreen=") + (s.fullscreen ? "1" : "0") + "\n";
   text += std::string("muted=") + (s.muted ? "1" : "0") + "\n";
+  // Left out while the system decides, so that a later change there is followed.
+  if (s.motion != Motion::System)
+    text += std::string("motion=") + (s.motion == Motion::Reduced ? "reduced" : "full") + "\n";
   return text;
 }
 

@@ -1,5 +1,5 @@
 // The player's own settings, kept between runs in settings.ini in the settings folder:
-// the window's scale, fullscreen and mute. The file is plain "name=value" lines; blank
+// the window's scale, fullscreen, mute and motion. The file is plain "name=value" lines; blank
 // lines and lines starting with # or ; are skipped.
 #pragma once
 #include <string>
@@ -7,10 +7,15 @@
 
 namespace plat {
 
+// Motion on screen: as the system asks (its reduced-motion preference), or the player's
+// own choice either way.
+enum class Motion { System, Reduced, Full };
+
 struct PlayerSettings {
   int scale = 0;  // 0: none remembered, the window opens at the scale that suits the screen
   bool fullscreen = false;
   bool muted = false;
+  Motion motion = Motion::System;
   bool operator==(const PlayerSettings&) const = default;
 };
 

@@ -14,6 +14,7 @@ struct PlayerWindow {
   PlayerSettings settings;
   int frameWidth = 0, frameHeight = 0;
   bool open = false;
+  bool systemReducedMotion = false;
 };
 
 PlayerWindow& P() {
@@ -66,6 +67,7 @@ void OpenPlayerWindow(int frameWidth, int frameHeight) {
                         : StartScale(w, h, frameWidth, frameHeight);
   p.settings.scale = scale;
   p.open = true;
+  p.systemReducedMotion = backend::SystemPrefersReducedMotion();
   backend::SetWindowScale(scale);
   backend::SetMuted(p.settings.muted);
 }
@@ -99,6 +101,13 @@ void ToggleMute() {
   next.muted = !next.muted;
   backend::SetMuted(next.muted);
   Change(next);
+}
+
+bool ReducedMotion() {
+  const PlayerWindow& p = P();
+  if (!p.open) return false;
+  return p.settings.motion == Motion::Reduced ||
+         (p.settings.motion == Motion::System && p.systemReducedMotion);
 }
 
 }  // namespace plat

@@ -26,4 +26,9 @@ void StepScale(int step);
 void ToggleFullscreen();
 void ToggleMute();
 
+// Whether the screen is to move less: the backdrop stands still and the speaker does not
+// shake. The player's setting, or else the system's preference, read once when the window
+// opens.
+bool ReducedMotion();
+
 }  // namespace plat

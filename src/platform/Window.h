@@ -31,6 +31,11 @@ constexpr intptr_t VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_TAB =
 // In a WM_KEYDOWN's lParam: the key was already down (an auto-repeat), as on the desktop.
 constexpr intptr_t kKeyRepeatBit = intptr_t{1} << 30;
 constexpr intptr_t MakeLParam(int x, int y) { return (y << 16) | (x & 0xFFFF); }
+// A game controller's buttons arrive as keys with the desktop's own codes for them, named
+// as on an Xbox pad: A is the south button, B east, X west, Y north, Menu is Start and
+// View is Back.
+constexpr intptr_t VK_GAMEPAD_A = 0xC3, VK_GAMEPAD_B = 0xC4, VK_GAMEPAD_X = 0xC5,
+                   VK_GAMEPAD_Y = 0xC6, VK_GAMEPAD_MENU = 0xCF, VK_GAMEPAD_VIEW = 0xD0;
 
 // The top-level window: a caption, a fixed client area, the frame every control draws
 // into, and the window procedure that dispatches messages.

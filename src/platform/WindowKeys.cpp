@@ -24,6 +24,11 @@ void CopyPage() {
 
 bool HandleWindowKey(const backend::InputEvent& e) {
   using K = backend::InputEvent::Kind;
+  if (e.kind == K::PadDown || e.kind == K::PadUp) {
+    if (e.pad != backend::PadButton::Back) return false;
+    if (e.kind == K::PadDown) ToggleMute();
+    return true;
+  }
   if (e.kind != K::KeyDown && e.kind != K::KeyUp) return false;
   const bool ctrl = e.mods & backend::kModCtrl, alt = e.mods & backend::kModAlt;
   // A held key acts once: its auto-repeats are taken (they must not reach the game) and

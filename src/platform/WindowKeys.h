@@ -5,7 +5,7 @@
 //
 //   Ctrl+= / Ctrl+-, keypad + / -   one scale step bigger or smaller, within what fits
 //   F11, Alt+Return                 fullscreen on and off
-//   M                               all sound off and on
+//   M, a controller's Back/Select    all sound off and on
 //   Ctrl+C                          the page's text to the clipboard
 #pragma once
 #include <functional>
@@ -16,7 +16,7 @@
 namespace plat {
 
 // Takes a key event if it is one of the window's keys (acting on the press, never on its
-// auto-repeats): true when the game must not see it.
+// auto-repeats), or a controller's Back button (mute): true when the game must not see it.
 bool HandleWindowKey(const backend::InputEvent& e);
 
 // Where Ctrl+C takes its text from: Shift-JIS, converted to UTF-8 for the clipboard.

@@ -28,6 +28,7 @@ struct State {
   int scale = 1;
   bool fullscreen = false;
   bool muted = false;
+  bool reducedMotion = false;
   std::string clipboard;
   backend::BoxEnd boxEnd = backend::BoxEnd::Answered;
   bool shown = false;
@@ -68,6 +69,15 @@ void KeyAt(int64_t atMs, backend::Key key, int mods) {
   Schedule(atMs, {K::KeyUp, 0, 0, key, mods});
 }
 
+void PadAt(int64_t atMs, backend::PadButton button) {
+  using K = backend::InputEvent::Kind;
+  backend::InputEvent e{K::PadDown};
+  e.pad = button;
+  Schedule(atMs, e);
+  e.kind = K::PadUp;
+  Schedule(atMs, e);
+}
+
 void CloseAt(int64_t atMs) { Schedule(atMs, {backend::InputEvent::Kind::Close}); }
 
 const std::vector<BoxRecord>& Boxes() { return S().boxes; }
@@ -88,6 +98,7 @@ void SetUsableArea(int width, int height) {
   S().usableWidth = width;
   S().usableHeight = height;
 }
+void SetSystemReducedMotion(bool reduced) { S().reducedMotion = reduced; }
 int WindowScale() { return S().scale; }
 bool Muted() { return S().muted; }
 const std::string& ClipboardText() { return S().clipboard; }
@@ -134,6 +145,8 @@ void UsableScreenArea(int& width, int& height) {
   width = set ? S().usableWidth : S().screenWidth;
   height = set ? S().usableHeight : S().screenHeight;
 }
+
+bool SystemPrefersReducedMotion() { return S().reducedMotion; }
 
 void SetWindowScale(int scale) { S().scale = scale; }
 void SetFullscreen(bool on) { S().fullscreen = on; }

@@ -1,7 +1,7 @@
 // Controls of the headless back end, for tests and tools.
 //
 // Provides: a virtual millisecond clock that jumps to the next deadline or scripted input
-// whenever the program waits; input scripted at given times (clicks, keys, close);
+// whenever the program waits; input scripted at given times (clicks, keys, controller buttons, close);
 // message boxes recorded and answered at once; the presented frame kept as pixels; audio
 // calls recorded. Leaves out: any real device. Waiting with nothing scheduled and no
 // deadline would never end, so it closes the window instead (a test that forgets to
@@ -27,6 +27,7 @@ void Advance(int64_t ms);
 void Schedule(int64_t atMs, const backend::InputEvent& event);
 void ClickAt(int64_t atMs, int x, int y);  // press and release at one point
 void KeyAt(int64_t atMs, backend::Key key, int mods = 0);
+void PadAt(int64_t atMs, backend::PadButton button);  // a controller button down and up
 void CloseAt(int64_t atMs);
 
 struct BoxRecord {
@@ -62,6 +63,8 @@ const std::vector<AudioCall>& AudioCalls();
 
 void SetScreenSize(int width, int height);
 void SetUsableArea(int width, int height);  // defaults to the screen size
+// What the system says of reduced motion (false unless set).
+void SetSystemReducedMotion(bool reduced);
 int WindowScale();
 bool Muted();
 const std::string& ClipboardText();

@@ -1,5 +1,6 @@
 // What the SDL back end asks of the X display under its window: the connection, to wait
-// on it directly; whether a window manager runs, which fullscreen needs; and the marks
+// on it directly; whether a window manager runs, which fullscreen needs; whether the
+// desktop has animations switched off; and the marks
 // that make a message box a dialog to the window manager. Apart from
 // the other files of the back end because the X headers define names (None, Bool) that
 // clash with the seam's.
@@ -8,6 +9,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include <string>
+
+#include "backend/sdl/XSettings.h"
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #endif
@@ -64,6 +69,41 @@ Window X11Window(SDL_Window* window, Display*& display) {
 
 }  // namespace
 #endif
+
+// The desktop's settings daemon owns the selection _XSETTINGS_S<screen> with a window
+// whose property holds the settings. No daemon (a bare X server, another desktop): the
+// desktop says nothing, and the game moves as usual.
+bool DesktopAnimationsOff(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  Display* display = info.info.x11.display;
+  const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+  const Atom selectionAtom = XInternAtom(display, selection.c_str(), True);
+  const Atom settingsAtom = XInternAtom(display, "_XSETTINGS_SETTINGS", True);
+  if (selectionAtom == None || settingsAtom == None) return false;
+  const Window owner = XGetSelectionOwner(display, selectionAtom);
+  if (owner == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  // The settings are a few kilobytes; a quarter of a megabyte is far beyond any.
+  const bool read = XGetWindowProperty(display, owner, settingsAtom, 0, 1 << 16, False,
+                                       settingsAtom, &type, &format, &count, &after,
+                                       &data) == Success &&
+                    type == settingsAtom && format == 8;
+  std::optional<int32_t> enabled;
+  if (read) enabled = XSettingsInteger(data, count, "Gtk/EnableAnimations");
+  if (data) XFree(data);
+  return enabled && *enabled == 0;
+#else
+  (void)window;
+  return false;
+#endif
+}
 
 // SDL names every window a normal one, which a window manager gives a minimise and a
 // maximise button. The dialog type, the modal state, the owner (so the manager keeps the

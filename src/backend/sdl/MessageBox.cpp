@@ -136,6 +136,8 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
           result = box.MouseUp(e.button.x, e.button.y, e.button.windowID == boxId);
         break;
       default:
+        if (InputEvent pad; sdl::ControllerEvent(e, pad))
+          result = pad.kind == InputEvent::Kind::PadDown ? box.PadDown(pad.pad) : box.PadUp(pad.pad);
         break;
     }
     if (result == DrawnBox::Result::Answered) open = false;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "backend/Backend.h"
 #include "backend/FrameLayout.h"
@@ -22,6 +23,8 @@ struct Screen {
   // window without a frame over the whole display, and where it was before.
   bool ownFullscreen = false;
   int windowedLeft = 0, windowedTop = 0;
+  bool controllersOn = false;             // SDL's game-controller layer is up
+  std::vector<SDL_GameController*> pads;  // the controllers plugged in
 };
 Screen& S();
 
@@ -29,6 +32,9 @@ Screen& S();
 int DisplayConnection(SDL_Window* window);
 // False on an X display without a window manager.
 bool HasWindowManager(SDL_Window* window);
+// True when the desktop has animations switched off (GNOME's and other XSETTINGS desktops'
+// Gtk/EnableAnimations, read from the X server); false elsewhere or when nobody says.
+bool DesktopAnimationsOff(SDL_Window* window);
 // Before the box window is first shown: marks it for the window manager as a modal
 // dialog of owner (transient for it), or of no window when owner is null; X11 only.
 void MarkAsDialog(SDL_Window* box, SDL_Window* owner);
@@ -38,6 +44,13 @@ void RedrawFrame();
 
 // The seam's key for an SDL key; Key::None for every key the game does not know.
 Key KeyOf(SDL_Keycode k);
+
+// Game controllers (Controllers.cpp): taken up while the window is open. ControllerEvent
+// keeps the list of pads as they come and go, and fills event for a button the game knows.
+void OpenControllers();
+void CloseControllers();
+bool ControllerEvent(const SDL_Event& e, InputEvent& event);
+PadButton PadOf(int sdlButton);
 
 // Puts a rectangle of a 24-bit picture on the surface, each pixel as a scale x scale
 // block with the picture's corner at (left, top). The caller updates the window.

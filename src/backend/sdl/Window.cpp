@@ -187,6 +187,7 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
   SDL_SetWindowMinimumSize(s.window, clientWidth, clientHeight);
   s.displayFd = sdl::DisplayConnection(s.window);
   sdl::SetIcon();
+  sdl::OpenControllers();
   return true;
 }
 
@@ -216,6 +217,7 @@ void ShowWindow() {
 }
 
 void CloseWindow() {
+  sdl::CloseControllers();
   if (S().window) SDL_DestroyWindow(S().window);
   S() = sdl::Screen{};
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -227,6 +229,8 @@ void PrimaryScreenSize(int& width, int& height) {
   width = r.w;
   height = r.h;
 }
+
+bool SystemPrefersReducedMotion() { return sdl::DesktopAnimationsOff(S().window); }
 
 void UsableScreenArea(int& width, int& height) {
   SDL_Rect r{0, 0, 0, 0};
@@ -350,6 +354,7 @@ bool PollInput(InputEvent& event) {
         }
         break;
       default:
+        if (sdl::ControllerEvent(e, event)) return true;
         break;
     }
   }
@@ -364,7 +369,11 @@ bool PollInput(InputEvent& event) {
 void WaitInput(int64_t deadline) {
   const int64_t left = deadline - static_cast<int64_t>(SDL_GetTicks64());
   if (deadline >= 0 && left <= 0) return;
-  const int timeout = deadline < 0 ? -1 : static_cast<int>(std::min<int64_t>(left, 1 << 30));
+  int timeout = deadline < 0 ? -1 : static_cast<int>(std::min<int64_t>(left, 1 << 30));
+  // A controller's buttons do not come through the display connection: with one plugged
+  // in, the wait looks again every few milliseconds.
+  constexpr int kPadLookMs = 8;
+  if (!S().pads.empty()) timeout = timeout < 0 ? kPadLookMs : std::min(timeout, kPadLookMs);
   if (S().displayFd < 0) {
     SDL_WaitEventTimeout(nullptr, timeout);
     return;

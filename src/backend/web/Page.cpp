@@ -118,6 +118,12 @@ void PrimaryScreenSize(int& width, int& height) {
 }
 void UsableScreenArea(int& width, int& height) { PrimaryScreenSize(width, height); }
 
+bool SystemPrefersReducedMotion() {
+  return EM_ASM_INT({
+    return !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches);
+  });
+}
+
 void SetWindowScale(int) {}
 void SetFullscreen(bool on) { JsSetFullscreen(on); }
 bool Fullscreen() { return JsFullscreen(); }

@@ -272,6 +272,13 @@ void PrimaryScreenSize(int& width, int& height) {
   height = GetSystemMetrics(SM_CYSCREEN);
 }
 
+// "Show animations in Windows" switched off in the system's settings.
+bool SystemPrefersReducedMotion() {
+  BOOL animations = TRUE;
+  if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) return false;
+  return !animations;
+}
+
 void UsableScreenArea(int& width, int& height) {
   MONITORINFO info{};
   info.cbSize = sizeof info;

@@ -9,7 +9,7 @@ add_custom_command(OUTPUT ${QV_CP932_DIR}/Cp932Table.inc
           -o ${QV_CP932_DIR}/make-cp932-table
           ${QV_CP932_GEN}
   COMMAND ${QV_CP932_DIR}/make-cp932-table ${QV_CP932_DIR}/Cp932Table.inc
-  DEPENDS ${QV_CP932_GEN} ${CMAKE_SOURCE_DIR}/src/platform/cp932/AppendUtf8.h
+  DEPENDS ${QV_CP932_GEN} ${CMAKE_SOURCE_DIR}/src/backend/Unicode.h
   COMMENT "Making the CP932 tables from the build machine's iconv")
 add_custom_target(qv_cp932_table DEPENDS ${QV_CP932_DIR}/Cp932Table.inc)
 function(qv_add_cp932_codec target)

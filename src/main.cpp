@@ -1,11 +1,12 @@
 // Quorvane: find the game's folder (the one that holds dat/), make it the working
 // directory, and start the game there. A player gives no arguments; the story tool's
-// play loop gives the options of AuthorPlay.h.
+// play loop gives the options of PlayOptions.h.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/Unit1.h"
+#include "app/AuthorPlay.h"
+#include "app/PlayOptions.h"
 #include "platform/Files.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   plat::EnterGameFolder();
-  return RunProgram(options);
+  return RunAuthorPlay(options);
 }

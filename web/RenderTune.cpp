@@ -12,19 +12,12 @@
 
 #include "backend/sdl/Synth.h"
 #include "platform/MidiFile.h"
+#include "platform/WaveWriter.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kTailMs = 4000;
-
-void Put32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i) & 0xFF);
-}
-void Put16(std::string& s, uint16_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>(v >> 8);
-}
 
 }  // namespace
 
@@ -52,22 +45,9 @@ int main(int argc, char** argv) {
   }
   backend::sdl::SynthClose();
 
-  std::string wav = "RIFF";
-  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-  Put32(wav, 36 + data);
-  wav += "WAVEfmt ";
-  Put32(wav, 16);
-  Put16(wav, 1);
-  Put16(wav, 2);
-  Put32(wav, kRate);
-  Put32(wav, kRate * 4);
-  Put16(wav, 4);
-  Put16(wav, 16);
-  wav += "data";
-  Put32(wav, data);
-  for (int16_t v : samples) Put16(wav, static_cast<uint16_t>(v));
+  const std::vector<uint8_t> wav = plat::PcmWaveFile(kRate, 2, samples);
   std::ofstream out(argv[2], std::ios::binary);
-  out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
+  out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   if (!out.good()) return 1;
   uint32_t hash = 2166136261u;
   for (uint8_t b : bytes) hash = (hash ^ b) * 16777619u;

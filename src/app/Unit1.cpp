@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/AuthorPlay.h"
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
@@ -22,6 +21,7 @@
 TForm1* Form1 = nullptr;
 std::vector<std::string> TitleLines;
 int32_t TitleBrightness = 255;
+GameHooks Hooks;
 
 namespace {
 
@@ -47,6 +47,7 @@ void Unit1Init() {
   Form1 = nullptr;
   TitleLines.clear();
   TitleBrightness = 255;
+  Hooks = {};
 }
 
 // The components in their declared order, with the places and settings of the form's
@@ -91,7 +92,7 @@ void TForm1::FormCreate() {
   BuildImages();
   BackToTitle();
   ReadTitle();
-  SetSlot(5, 100, TitleFadeTick);
+  SetSlot(TitleFadeSlot, 100, TitleFadeTick);
   plat::SetCopyTextSource(PageText);
 }
 
@@ -149,7 +150,7 @@ void TForm1::BtnTitleClick() {
   BtnDummy->SetFocus();
   StartGame();
   BtnMain->SetCaption("FIRE!!");
-  GoToPlayStart(false);
+  if (Hooks.gameStarted) Hooks.gameStarted(false);
 }
 
 void TForm1::BtnTitle2Click() {
@@ -157,7 +158,7 @@ void TForm1::BtnTitle2Click() {
   StartGame();
   BtnMain->SetCaption("STOP");
   GameState = Watching;
-  GoToPlayStart(true);
+  if (Hooks.gameStarted) Hooks.gameStarted(true);
 }
 
 void TForm1::showFPS() {
@@ -184,27 +185,24 @@ void BackToTitle() {
   MidiClose();
   WaveStop();
   ClearSlotsAndStartLoop(Form1);
-  SetSlot(0, 100, MidiPoll);
-  SetSlot(1, 0, SayingTick);
-  SetSlot(2, 0, DrawScene);
-  SetSlot(3, 0, DrainTick);
-  SetSlot(4, 0, TextTick);
-  WatchForReload();
+  SetSlot(MidiSlot, 100, MidiPoll);
+  SetSlot(SayingSlot, 0, SayingTick);
+  SetSlot(SceneSlot, 0, DrawScene);
+  SetSlot(DrainSlot, 0, DrainTick);
+  SetSlot(TextSlot, 0, TextTick);
   ResetScroll();
   // A missing or broken story is reported by InitStory itself, which ends the program
   // with a failure status; any other error it raises does the same here.
-  try {
-    InitStory();
-  } catch (const plat::Error& e) {
-    plat::ShowError(e.Text());
+  if (!plat::RunShowingError(InitStory)) {
     plat::SetExitCode(1);
     plat::ApplicationTerminate();
   }
   ResetValues();
-  Form1->BtnTitle2->SetVisible(CheckFlagFile() || SpectatorAlwaysOffered());
+  Form1->BtnTitle2->SetVisible(CheckFlagFile());
   PlacePage(Form1->PageTitle, true);
   PlacePage(Form1->PageMain, false);
   Form1->BtnMain->SetVisible(true);
+  if (Hooks.titleShown) Hooks.titleShown();
 }
 
 // Fades the title text from grey 252 down to the page's own grey 68, three levels a tick.
@@ -212,7 +210,7 @@ void TitleFadeTick() {
   TitleBrightness -= 3;
   if (TitleBrightness < 68) {
     TitleBrightness = 68;
-    SetSlotInterval(5, 0);
+    SetSlotInterval(TitleFadeSlot, 0);
   }
   plat::Canvas& c = Form1->PntTitle->GetCanvas();
   const uint8_t grey = static_cast<uint8_t>(TitleBrightness);
@@ -234,9 +232,9 @@ void ResetModules() {
   Unit1Init();
 }
 
-int RunProgram(const PlayOptions& options) {
+int RunProgram(const GameHooks& hooks) {
   ResetModules();
-  AuthorPlayInit(options);
+  Hooks = hooks;
   plat::ApplicationInitialize();
   plat::SetApplicationTitle(kTitle);
   std::unique_ptr<TForm1> form;
@@ -250,15 +248,11 @@ int RunProgram(const PlayOptions& options) {
   // A failure while the window is made (an image that cannot be loaded, say) is shown,
   // and the program ends cleanly with a failure status.
   bool created = false;
-  try {
+  plat::RunShowingError([&] {
     form->FormCreate();
     created = true;
-    if (!plat::ApplicationTerminated()) StartAtPlayLabel();
-  } catch (const plat::Error& e) {
-    plat::ShowError(e.Text());
-  } catch (const std::exception& e) {
-    plat::ShowError(e.what());
-  }
+    if (!plat::ApplicationTerminated() && Hooks.started) Hooks.started();
+  });
   if (!created) {
     plat::SetExitCode(1);
   } else {

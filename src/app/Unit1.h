@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AuthorPlay.h"
 #include "platform/Toolkit.h"
 
 class TForm1 : public plat::Window {
@@ -51,8 +50,16 @@ void BackToTitle();
 void StopSounds();
 void TitleFadeTick();
 
-// Puts every module's state back as it is at program start.
+// What a loop run around the game (the authors' loop) is told: each hook, when set, is
+// called at the moment it names. A player's start has none.
+struct GameHooks {
+  void (*started)() = nullptr;                   // the window is made, its title page up
+  void (*titleShown)() = nullptr;                // BackToTitle has put up the title page
+  void (*gameStarted)(bool watching) = nullptr;  // START (false) or the spectator button
+};
+extern GameHooks Hooks;
+
+// Puts every module's state back as it is at program start (no hooks).
 void ResetModules();
-// The whole program: start, run and end. Returns the exit status. The options come from
-// the story tool's play loop; a player's start has none.
-int RunProgram(const PlayOptions& options = {});
+// The whole program: start, run and end. Returns the exit status.
+int RunProgram(const GameHooks& hooks = {});

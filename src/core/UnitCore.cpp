@@ -49,9 +49,9 @@ void ResetValues() {
 }
 
 void StartGame() {
-  SetSlotInterval(2, 50);
-  SetSlotInterval(3, 100);
-  SetSlotInterval(4, 100);
+  SetSlotInterval(SceneSlot, 50);
+  SetSlotInterval(DrainSlot, 100);
+  SetSlotInterval(TextSlot, 100);
   MidiPlay("dat\\flame.mid", true);
   Form1->PageMain->SetVisible(true);
   Form1->PageTitle->SetVisible(false);

@@ -24,13 +24,7 @@ constexpr uint32_t WM_QUIT = 0x0012;
 // Dispatches one message; an error raised by its handler is shown and survived, as the
 // desktop's own dispatch does.
 void Dispatch(Window* window, Message& m) {
-  try {
-    window->WndProc(m);
-  } catch (const Error& e) {
-    ShowError(e.Text());
-  } catch (const std::exception& e) {
-    ShowError(e.what());
-  }
+  RunShowingError([&] { window->WndProc(m); });
 }
 
 intptr_t VirtualKey(backend::Key key) {
@@ -184,6 +178,18 @@ void MessageBox(const std::string& sjisText, const std::string& sjisCaption) {
 }
 
 void ShowError(const std::string& sjisText) { MessageBox(sjisText, App().title); }
+
+bool RunShowingError(const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const Error& e) {
+    ShowError(e.Text());
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  return false;
+}
 
 void PrimaryScreenSize(int& width, int& height) { backend::PrimaryScreenSize(width, height); }
 

@@ -2,6 +2,7 @@
 // message loop and its end, the clock, and modal message boxes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Window.h"
@@ -39,6 +40,9 @@ int64_t Now();
 void MessageBox(const std::string& sjisText, const std::string& sjisCaption);
 // Shows an error's text in a message box captioned with the application title.
 void ShowError(const std::string& sjisText);
+// Runs `action`; an error it raises (the platform's or the standard library's) is shown
+// with ShowError and goes no further. False when one was shown.
+bool RunShowingError(const std::function<void()>& action);
 
 void PrimaryScreenSize(int& width, int& height);
 

@@ -16,7 +16,7 @@ void MySayingInit() {
 // byte takes its trail byte with it.
 void SayingTick() {
   if (SayingText.empty()) {
-    SetSlotInterval(1, 0);
+    SetSlotInterval(SayingSlot, 0);
     return;
   }
   const size_t n = plat::CharBytes(SayingText[0]);

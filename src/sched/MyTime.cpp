@@ -1,7 +1,5 @@
 #include "sched/MyTime.h"
 
-#include <exception>
-
 #include "platform/Errors.h"
 #include "platform/Toolkit.h"
 
@@ -82,13 +80,7 @@ void MainLoop() {
       if (!s.Callback || s.Interval <= 0 || now - s.LastTick <= s.Interval) continue;
       busy = true;
       const SlotCallback callback = s.Callback;  // the callback may grow the table
-      try {
-        callback();
-      } catch (const plat::Error& e) {
-        plat::ShowError(e.Text());
-      } catch (const std::exception& e) {
-        plat::ShowError(e.what());
-      }
+      plat::RunShowingError(callback);
       SlotTable[i].LastTick = now;
     }
     if (plat::ApplicationTerminated()) {

@@ -16,6 +16,15 @@ struct TimerSlot {
 
 constexpr uint32_t StartLoopMessage = 1024 + 10;
 
+// The game's slots, by the callback each one holds; a pass fires the due ones in this order.
+constexpr int32_t MidiSlot = 0;       // MidiPoll: finds the tune's end to loop it
+constexpr int32_t SayingSlot = 1;     // SayingTick: types a caption one character a firing
+constexpr int32_t SceneSlot = 2;      // DrawScene
+constexpr int32_t DrainSlot = 3;      // DrainTick: the gauge drains
+constexpr int32_t TextSlot = 4;       // TextTick: the story's text box
+constexpr int32_t TitleFadeSlot = 5;  // TitleFadeTick
+constexpr int32_t ReloadSlot = 6;     // ReloadTick: the authors' loop looks for new scripts
+
 extern std::vector<TimerSlot> SlotTable;
 extern bool LoopStarted;
 extern int64_t FpsBaseTick;

@@ -1,6 +1,7 @@
 // The browser's table codec against the Linux build's iconv, over every code.
 #include <gtest/gtest.h>
 
+#include "backend/Unicode.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/cp932/Cp932.h"
@@ -30,14 +31,10 @@ TEST(Cp932Test, EveryByteAndPairDecodesAsIconvDoes) {
   EXPECT_EQ(0, differ);
 }
 
-std::string Utf8(uint32_t cp) {
+std::string Utf8(char32_t cp) {
   std::string s;
-  if (cp < 0x80) return s += static_cast<char>(cp), s;
-  if (cp < 0x800) return Bytes({0xC0 | int(cp >> 6), 0x80 | int(cp & 0x3F)});
-  if (cp < 0x10000)
-    return Bytes({0xE0 | int(cp >> 12), 0x80 | int(cp >> 6 & 0x3F), 0x80 | int(cp & 0x3F)});
-  return Bytes({0xF0 | int(cp >> 18), 0x80 | int(cp >> 12 & 0x3F), 0x80 | int(cp >> 6 & 0x3F),
-                0x80 | int(cp & 0x3F)});
+  backend::AppendUtf8(s, cp);
+  return s;
 }
 
 // What iconv makes of text, or where it stops.

@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "app/AuthorPlay.h"
+#include "app/PlayOptions.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
@@ -55,6 +56,26 @@ TEST(PlayOptionsTest, ReadsTheToolsArgumentsAndRefusesAnythingElse) {
   }
 }
 
+// What the story tool writes for the game is what the game reads: every option alone and
+// all together, Japanese names, a path with spaces; a player's start is no words at all.
+TEST(PlayOptionsTest, TheGameReadsBackWhatTheToolWrites) {
+  EXPECT_TRUE(PlayOptionsWords({}).empty());
+  const PlayOptions cases[] = {
+      {plat::Sjis("第二幕.txt"), plat::Sjis("@場面"), false, ""},
+      {"story.txt", "@start", true, "/tmp/quorvane play/reload"},
+      {"", "", true, ""},
+      {"", "", false, "reload"},
+  };
+  for (const PlayOptions& written : cases) {
+    const std::vector<std::string> words = PlayOptionsWords(written);
+    SCOPED_TRACE(testing::PrintToString(words));
+    PlayOptions read;
+    std::string error;
+    ASSERT_TRUE(ParsePlayOptions(words, read, error)) << error;
+    EXPECT_EQ(read, written);
+  }
+}
+
 // The story starts in the chained script at the label, on the game page without a click:
 // the lines above the label are never read, speaker and drain are a new story's unless
 // the lines after the label set them.
@@ -74,7 +95,7 @@ TEST_F(PlayLoop, StartsAtALabelOfAChainedScriptOnTheGamePage) {
     if (HaltFlag) headless::CloseAt(headless::Now() + 100);
   });
   headless::CloseAt(kStart + 30'000);
-  EXPECT_EQ(RunProgram(Options({"--at", "第二幕.txt@場面"})), 0);
+  EXPECT_EQ(RunAuthorPlay(Options({"--at", "第二幕.txt@場面"})), 0);
   EXPECT_EQ(titleSeen, std::optional<bool>(false)) << "the title page was shown";
   EXPECT_EQ(Typed(), Sjis({"ここから", "つぎ"}));
   EXPECT_EQ(speakerAtFirst, 0);
@@ -99,7 +120,7 @@ TEST_F(PlayLoop, SpectatingNeverWritesTheNote) {
     if (StoryOver) headless::CloseAt(headless::Now() + 100);
   });
   headless::CloseAt(kStart + 60'000);
-  EXPECT_EQ(RunProgram(Options({"--spectate"})), 0);
+  EXPECT_EQ(RunAuthorPlay(Options({"--spectate"})), 0);
   EXPECT_EQ(offered, std::optional<bool>(true));
   EXPECT_TRUE(wonSeen);
   EXPECT_EQ(Typed(), Sjis({"はじめ", "おわり"}));
@@ -114,7 +135,7 @@ TEST_F(PlayLoop, SpectatingNeverWritesTheNote) {
     if (StoryOver) headless::CloseAt(headless::Now() + 100);
   });
   headless::CloseAt(kStart + 60'000);
-  EXPECT_EQ(RunProgram(Options({"--spectate", "--at", "story.txt@勝ち"})), 0);
+  EXPECT_EQ(RunAuthorPlay(Options({"--spectate", "--at", "story.txt@勝ち"})), 0);
   EXPECT_EQ(stateAtStart, std::optional<int32_t>(Watching));
   EXPECT_EQ(Typed(), Sjis({"おわり"}));
   EXPECT_FALSE(fs::exists("flag.txt"));
@@ -177,7 +198,7 @@ TEST_F(PlayLoop, ReloadsAfterAnEditAndKeepsTheGameAfterABrokenOne) {
     ++next;
   });
   headless::CloseAt(kStart + 120'000);
-  EXPECT_EQ(RunProgram(Options({"--at", "二.txt@場面", "--reload-on", "reload"})), 0);
+  EXPECT_EQ(RunAuthorPlay(Options({"--at", "二.txt@場面", "--reload-on", "reload"})), 0);
   EXPECT_EQ(next, edits.size());
   EXPECT_EQ(Typed(), Sjis({"ふるい", "あたらしい", "ラベルなし", "なおした"}));
   EXPECT_EQ(speakers, (std::vector<int32_t>{0, 1, 1, 0, 0}));

@@ -504,8 +504,8 @@ TEST_F(WholeGame, TitleFadesInSixtyThreeDrawsFrom252To68ThenItsSlotIsIdle) {
   EXPECT_EQ(drawn, expected);
   expected.insert(expected.begin(), 255);
   EXPECT_EQ(brightness, expected);
-  ASSERT_GT(SlotTable.size(), 5u);
-  EXPECT_EQ(SlotTable[5].Interval, 0);
+  ASSERT_GT(SlotTable.size(), static_cast<size_t>(TitleFadeSlot));
+  EXPECT_EQ(SlotTable[TitleFadeSlot].Interval, 0);
   EXPECT_TRUE(headless::Boxes().empty());
 
   // Lines 12 rows apart: seven bands of the 81-row box, the last cut short, each reaching

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "StoryTool.h"
+#include "backend/Unicode.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -44,57 +45,26 @@ bool ReadAll(const std::string& path, std::string& bytes, std::ostream& err) {
   return true;
 }
 
-// The length of the UTF-8 sequence at text[i], or 0 when it is not well formed.
-size_t Utf8Length(const std::string& text, size_t i, uint32_t& code) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = b(i);
-  size_t n;
-  if (c < 0x80) {
-    code = c;
-    return 1;
-  } else if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    code = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    code = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (b(i + k) & 0x3F);
-  }
-  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return n;
-}
-
 // Converts one UTF-8 line to CP932, or says why it cannot be.
 bool LineToSjis(const std::string& line, std::string& sjis, std::string& why) {
   sjis.clear();
   size_t column = 1;
   for (size_t i = 0; i < line.size(); ++column) {
-    uint32_t code = 0;
-    const size_t n = Utf8Length(line, i, code);
-    if (n == 0) {
+    const backend::Utf8Char ch = backend::DecodeUtf8At(line, i);
+    if (!ch.valid) {
       why = "column " + std::to_string(column) + ": not valid UTF-8";
       return false;
     }
     try {
-      sjis += plat::FromUtf8(std::string_view(line).substr(i, n));
+      sjis += plat::FromUtf8(std::string_view(line).substr(i, ch.length));
     } catch (const plat::Error&) {
       char hex[16];
-      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-      why = "column " + std::to_string(column) + ": '" + line.substr(i, n) + "' (" + hex +
-            ") has no Shift-JIS (CP932) form";
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(ch.code));
+      why = "column " + std::to_string(column) + ": '" + line.substr(i, ch.length) + "' (" +
+            hex + ") has no Shift-JIS (CP932) form";
       return false;
     }
-    i += n;
+    i += ch.length;
   }
   return true;
 }

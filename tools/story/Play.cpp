@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "StoryTool.h"
-#include "app/AuthorPlay.h"
+#include "app/PlayOptions.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -42,10 +42,9 @@ volatile sig_atomic_t StopSignal = 0;
 void OnStopSignal(int sig) { StopSignal = sig; }
 
 struct PlayArgs {
-  bool spectate = false;
+  PlayOptions game;     // what the game is started with, but for the reload file
   std::string at;       // FILE@LABEL as given
   std::string atFile;   // FILE, UTF-8
-  std::string atLabel;  // "@LABEL", Shift-JIS
   fs::path sources;
 };
 
@@ -198,8 +197,8 @@ class PlayLoop {
     try {
       const std::vector<std::string> stored = PrepareScript(lines, true, name);
       if (name == args_.atFile &&
-          std::find(stored.begin(), stored.end(), args_.atLabel) == stored.end()) {
-        out_ << Source(name) << ": no label " << plat::ToUtf8(args_.atLabel)
+          std::find(stored.begin(), stored.end(), args_.game.startLabel) == stored.end()) {
+        out_ << Source(name) << ": no label " << plat::ToUtf8(args_.game.startLabel)
              << " to start at (--at)\n";
         return false;
       }
@@ -234,9 +233,10 @@ class PlayLoop {
   }
 
   bool StartGame() {
-    std::vector<std::string> words = {GameProgram(), "--reload-on", stamp_.string()};
-    if (args_.spectate) words.push_back("--spectate");
-    if (!args_.at.empty()) words.insert(words.end(), {"--at", args_.at});
+    PlayOptions options = args_.game;
+    options.reloadFile = stamp_.string();
+    std::vector<std::string> words = {GameProgram()};
+    for (const std::string& word : PlayOptionsWords(options)) words.push_back(word);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -310,11 +310,14 @@ int Usage(std::ostream& out, const std::string& why) {
 int PlayStory(const std::vector<std::string>& args, std::ostream& out) {
   PlayArgs play;
   std::optional<std::string> sources;
+  std::vector<std::string> gameWords;  // the game reads them as it is given them
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--spectate") {
-      play.spectate = true;
+      gameWords.push_back(args[i]);
     } else if (args[i] == "--at" && i + 1 < args.size()) {
-      play.at = args[++i];
+      play.at = args[i + 1];
+      gameWords.insert(gameWords.end(), {args[i], args[i + 1]});
+      ++i;
     } else if (args[i].starts_with("-") || sources) {
       return Usage(out, "unknown argument '" + args[i] + "'");
     } else {
@@ -323,14 +326,10 @@ int PlayStory(const std::vector<std::string>& args, std::ostream& out) {
   }
   if (!sources) return Usage(out, "no source folder");
   play.sources = *sources;
-  if (!play.at.empty()) {
-    // The game reads the same words: FILE in dat/, and its label with the '@'.
-    PlayOptions options;
-    std::string error;
-    if (!ParsePlayOptions({"--at", play.at}, options, error)) return Usage(out, error);
-    play.atFile = plat::ToUtf8(options.startFile);
-    play.atLabel = options.startLabel;
-  }
+  // FILE in dat/ and its label with the '@', as the game will take them.
+  std::string error;
+  if (!ParsePlayOptions(gameWords, play.game, error)) return Usage(out, error);
+  play.atFile = plat::ToUtf8(play.game.startFile);
   std::error_code ec;
   if (!fs::is_directory("dat", ec))
     return Usage(out, "no dat/ here: run play from the game's folder, the one holding dat/");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backend/Backend.h"
-#include "backend/Utf16.h"
+#include "backend/Unicode.h"
 #include "backend/win32/Win32.h"
 
 

@@ -15,7 +15,7 @@
 
 #include "backend/Backend.h"
 #include "backend/FrameLayout.h"
-#include "backend/Utf16.h"
+#include "backend/Unicode.h"
 #include "backend/win32/Win32.h"
 
 #include <windowsx.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932/AppendUtf8.h"
+#include "backend/Unicode.h"
 
 namespace {
 
@@ -25,19 +25,17 @@ bool Convert(iconv_t cd, const std::string& in, std::string& out) {
   return srcLeft == 0;
 }
 
-// The one code point of a UTF-8 string, or -1 when it holds more than one.
+// The one code point of a UTF-8 string, or -1 when it holds more or less than one, or one
+// beyond the 16 bits of the tables (CP932 has nothing there).
 long OneCodePoint(const std::string& s) {
-  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  if (s.size() == 1 && b(0) < 0x80) return b(0);
-  if (s.size() == 2 && (b(0) & 0xE0) == 0xC0) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-  if (s.size() == 3 && (b(0) & 0xF0) == 0xE0)
-    return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-  return -1;
+  if (s.empty()) return -1;
+  const backend::Utf8Char ch = backend::DecodeUtf8At(s, 0);
+  return ch.valid && ch.length == s.size() && ch.code < 0x10000 ? static_cast<long>(ch.code) : -1;
 }
 
-std::string Utf8(unsigned cp) {
+std::string Utf8(char32_t cp) {
   std::string s;
-  plat::cp932::AppendUtf8(s, cp);
+  backend::AppendUtf8(s, cp);
   return s;
 }
 
@@ -54,8 +52,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-cp932-table: the C library's iconv has no CP932\n");
     return 1;
   }
-  // kCp932Decode[code]: the code point of a one-byte code (0x00..0xFF) or of a two-byte
-  // code lead << 8 | trail; kNone where the code converts to no single character.
+  // single[byte]: the code point of a one-byte code; twoByte[lead << 8 | trail]: that of a
+  // two-byte code; -1 where the code converts to no single character. Written out as
+  // kCp932Single and kCp932Double, with kNone for -1.
   std::vector<long> single(256, -1), twoByte(0x10000, -1);
   std::string out;
   for (unsigned b = 0; b < 256; ++b)

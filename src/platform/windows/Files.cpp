@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "backend/Utf16.h"
+#include "backend/Unicode.h"
 #include "platform/Files.h"
 #include "platform/windows/System.h"  // after the platform's headers: it defines macros
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "backend/Utf16.h"
+#include "backend/Unicode.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/FontEngine.h"

@@ -1,9 +1,10 @@
 // Code page 932 conversions through the system's MultiByteToWideChar and
-// WideCharToMultiByte, with UTF-16 in between.
+// WideCharToMultiByte, with UTF-16 in between (to and from UTF-8 by backend/Unicode.h, so
+// broken UTF-8 is found where every other part finds it).
 
 #include <algorithm>
 
-#include "backend/Utf16.h"
+#include "backend/Unicode.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/windows/System.h"  // after the platform's headers: it defines macros
@@ -45,14 +46,6 @@ bool EncodeStrict(std::wstring_view text, std::string& out) {
          !usedDefault;
 }
 
-// Bytes in the UTF-8 sequence that begins with this byte (1 for a stray byte).
-size_t Utf8Bytes(unsigned char b) {
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
-  if (b >= 0xC2) return 2;
-  return 1;
-}
-
 }  // namespace
 
 // The whole text at once when it is valid; otherwise character by character, where a
@@ -76,22 +69,16 @@ std::string ToUtf8(std::string_view sjis) {
 
 std::string FromUtf8(std::string_view utf8) {
   std::string out;
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                          static_cast<int>(utf8.size()), nullptr, 0) > 0 &&
-      EncodeStrict(Wide(utf8), out))
+  if (backend::FirstInvalidUtf8(utf8) == std::string_view::npos && EncodeStrict(Wide(utf8), out))
     return out;
-  if (utf8.empty()) return {};
   // Character by character, to say where the first one that does not convert is.
   std::string result, piece;
   for (size_t pos = 0; pos < utf8.size();) {
-    const size_t n = std::min(Utf8Bytes(static_cast<unsigned char>(utf8[pos])), utf8.size() - pos);
-    const std::string_view ch = utf8.substr(pos, n);
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, ch.data(), static_cast<int>(n),
-                            nullptr, 0) <= 0 ||
-        !EncodeStrict(Wide(ch), piece))
+    const backend::Utf8Char ch = backend::DecodeUtf8At(utf8, pos);
+    if (!ch.valid || !EncodeStrict(Wide(utf8.substr(pos, ch.length)), piece))
       throw Error("no CP932 form for the text at byte " + std::to_string(pos));
     result += piece;
-    pos += n;
+    pos += ch.length;
   }
   return result;
 }

@@ -411,22 +411,6 @@ TEST_F(WholeGame, FrameShowsTheGaugeTheTypedRowsAndTheFigure) {
   EXPECT_EQ(BackBuffer, nullptr);
 }
 
-// After a click the focus is on the unseen holder, so the keys a player may hit after
-// START and one FIRE!! click nothing.
-TEST_F(WholeGame, KeysAfterAClickPressNothing) {
-  Story({"#PDown 0", "とてもながいはなしがまだまだつづきます"});
-  headless::ClickAt(kClickAt, kMainX, kMainY);
-  headless::ClickAt(kClickAt + 150, kMainX, kMainY);
-  for (int64_t t = kClickAt + 200; t < kClickAt + 1'000; t += 100)
-    for (auto key : {backend::Key::Space, backend::Key::Return, backend::Key::Tab})
-      headless::KeyAt(t, key);
-  headless::CloseAt(kClickAt + 1'200);
-  EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(Power, 115);
-  EXPECT_EQ(GameState, Playing);
-  EXPECT_TRUE(headless::Boxes().empty());
-}
-
 // The window opens at the largest whole scale that takes at most 0.6 of the screen each
 // way, and is centred at that size.
 TEST_F(WholeGame, WindowIsCentredOnTheScreenTruncatingTowardZero) {

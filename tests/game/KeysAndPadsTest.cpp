@@ -1,0 +1,185 @@
+// The game played without a pointer: Space and Return press the main button while the
+// unseen holder has the focus (always after a click), Tab shows the focus on the title
+// page's buttons, and a controller's A and X press the main and the spectator button,
+// Back mutes. Each case is played twice, once with its keys and once with the clicks a
+// player would make instead, and must end the same.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "app/Unit1.h"
+#include "backend/headless/Headless.h"
+#include "core/UnitCore.h"
+
+namespace gametest {
+namespace {
+
+namespace fs = std::filesystem;
+using backend::InputEvent;
+using backend::Key;
+using backend::PadButton;
+using K = InputEvent::Kind;
+
+struct Outcome {
+  bool titlePage;
+  int32_t gameState, power;
+  bool muted;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << (o.titlePage ? "title page" : "game page") << ", state " << o.gameState << ", power "
+      << o.power << (o.muted ? ", muted" : "");
+}
+
+// A key held down from `at` for `heldMs`, repeating every 30 ms as a keyboard does.
+void HoldKey(int64_t at, Key key, int64_t heldMs) {
+  headless::Schedule(at, {K::KeyDown, 0, 0, key});
+  for (int64_t t = at + 30; t < at + heldMs; t += 30) {
+    InputEvent repeat{K::KeyDown, 0, 0, key};
+    repeat.repeat = true;
+    headless::Schedule(t, repeat);
+  }
+  headless::Schedule(at + heldMs, {K::KeyUp, 0, 0, key});
+}
+
+class KeysAndPads : public GameTest {
+ protected:
+  // Mute is remembered: the settings go to a folder of the test's own, and the story is
+  // one long page that never drains.
+  void SetUp() override {
+    GameTest::SetUp();
+    for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"}) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old != nullptr, old ? old : ""});
+      setenv(name, Path("config").string().c_str(), 1);
+    }
+    Story({"#PDown 0", "とてもながいはなしがまだまだつづきます"});
+  }
+  void TearDown() override {
+    for (const Saved& s : saved_)
+      s.wasSet ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+    GameTest::TearDown();
+  }
+  // Plays from the title page with the given input (times from the first click's moment),
+  // closes at 1.5 s and says where the game stood.
+  Outcome Play(const std::function<void()>& input) {
+    Restart();
+    input();
+    headless::CloseAt(kClickAt + 1'500);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(headless::Boxes().empty());
+    return {!GaugeLevel().has_value(), GameState, Power, headless::Muted()};
+  }
+
+ private:
+  struct Saved {
+    const char* name;
+    bool wasSet;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST_F(KeysAndPads, EachKeyOrButtonEndsAsTheClicksItStandsFor) {
+  const auto key = [](int64_t t, Key k) { headless::KeyAt(kClickAt + t, k); };
+  const auto pad = [](int64_t t, PadButton b) { headless::PadAt(kClickAt + t, b); };
+  const auto main = [](int64_t t) { headless::ClickAt(kClickAt + t, kMainX, kMainY); };
+  const auto watch = [](int64_t t) { headless::ClickAt(kClickAt + t, kWatchX, kWatchY); };
+  struct Case {
+    const char* name;
+    bool unlocked;  // the spectator button is offered
+    std::function<void()> keys, clicks;
+  };
+  const std::vector<Case> cases = {
+      {"Space starts", false, [&] { key(0, Key::Space); }, [&] { main(0); }},
+      {"Return starts", false, [&] { key(0, Key::Return); }, [&] { main(0); }},
+      {"A starts", false, [&] { pad(0, PadButton::South); }, [&] { main(0); }},
+      {"Space starts and fires twice", false,
+       [&] { key(0, Key::Space), key(150, Key::Space), key(250, Key::Return); },
+       [&] { main(0), main(150), main(250); }},
+      {"A starts and fires twice", false,
+       [&] { pad(0, PadButton::South), pad(150, PadButton::South), pad(250, PadButton::South); },
+       [&] { main(0), main(150), main(250); }},
+      {"a held Space presses once", false,
+       [&] { HoldKey(kClickAt, Key::Space, 100), HoldKey(kClickAt + 150, Key::Space, 600); },
+       [&] { main(0), main(150); }},
+      {"keys after a click press the main button", false,
+       [&] { main(0), key(150, Key::Space), key(250, Key::Return); },
+       [&] { main(0), main(150), main(250); }},
+      {"Tab shows START's focus and Space presses it", false,
+       [&] { key(0, Key::Tab), key(100, Key::Space); }, [&] { main(100); }},
+      {"Tab twice comes back to the holder without the spectator button", false,
+       [&] { key(0, Key::Tab), key(20, Key::Tab), key(100, Key::Space); }, [&] { main(100); }},
+      {"X without the spectator button does nothing", false,
+       [&] { pad(0, PadButton::West); }, [] {}},
+      {"X watches", true, [&] { pad(0, PadButton::West); }, [&] { watch(0); }},
+      {"Tab, Tab and Space watch", true,
+       [&] { key(0, Key::Tab), key(20, Key::Tab), key(100, Key::Space); }, [&] { watch(100); }},
+      {"Space pauses and resumes the story watched", true,
+       [&] { pad(0, PadButton::West), key(200, Key::Space), key(400, Key::Space),
+             key(600, Key::Space); },
+       [&] { watch(0), main(200), main(400), main(600); }},
+      {"B, Y and Start press nothing in a game", false,
+       [&] { pad(0, PadButton::South), pad(100, PadButton::East), pad(200, PadButton::North),
+             pad(300, PadButton::Start); },
+       [&] { main(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("flag.txt");
+    if (c.unlocked) WriteFile("flag.txt", UnlockNote);
+    const Outcome byClicks = Play(c.clicks);
+    const Outcome byKeys = Play(c.keys);
+    EXPECT_EQ(byKeys, byClicks);
+  }
+}
+
+// The cases above must be able to tell a press from none.
+TEST_F(KeysAndPads, AFiredGameDiffersFromAnUnfiredOne) {
+  const Outcome fired = Play([] {
+    headless::KeyAt(kClickAt, Key::Space);
+    headless::KeyAt(kClickAt + 150, Key::Space);
+  });
+  const Outcome started = Play([] { headless::KeyAt(kClickAt, Key::Space); });
+  EXPECT_FALSE(fired.titlePage);
+  EXPECT_GT(fired.power, started.power);
+  EXPECT_TRUE(Play([] {}).titlePage);
+}
+
+TEST_F(KeysAndPads, TabShowsTheFocusOnTheTitlePageButtons) {
+  WriteFile("flag.txt", UnlockNote);
+  std::vector<std::vector<uint8_t>> start, watch;
+  Restart();
+  int looked = 0;
+  Watch([&] {
+    if (looked < 4 && headless::Now() >= kClickAt + 100 * looked) {
+      start.push_back(RectBytes(kMainButton));
+      watch.push_back(RectBytes(kWatchButton));
+      headless::KeyAt(headless::Now(), Key::Tab);
+      ++looked;
+    }
+  });
+  headless::CloseAt(kClickAt + 1'000);
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_EQ(looked, 4);
+  // Unseen at first; then on START; then on the spectator button; then unseen again.
+  EXPECT_NE(start[1], start[0]);
+  EXPECT_EQ(watch[1], watch[0]);
+  EXPECT_EQ(start[2], start[0]);
+  EXPECT_NE(watch[2], watch[0]);
+  EXPECT_EQ(start[3], start[0]);
+  EXPECT_EQ(watch[3], watch[0]);
+}
+
+TEST_F(KeysAndPads, BackMutesAndUnmutesOncePerPress) {
+  EXPECT_TRUE(Play([] { headless::PadAt(kClickAt, PadButton::Back); }).muted);
+  EXPECT_FALSE(Play([] { headless::PadAt(kClickAt, PadButton::Back); }).muted);
+}
+
+}  // namespace
+}  // namespace gametest

@@ -76,4 +76,30 @@ TEST(DrawnBox, OnlyAnAnswerKeyThatWentDownInTheBoxAnswersOnItsRelease) {
   }
 }
 
+TEST(DrawnBox, OnlyAControllerAnswerButtonThatWentDownInTheBoxAnswersOnItsRelease) {
+  using backend::PadButton;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<bool, PadButton>> buttons;  // down?, button
+    bool answered;
+  } cases[] = {
+      {"the release of the A that opened the box", {{false, PadButton::South}}, false},
+      {"A down and up", {{true, PadButton::South}, {false, PadButton::South}}, true},
+      {"B down and up", {{true, PadButton::East}, {false, PadButton::East}}, true},
+      {"Start down and up", {{true, PadButton::Start}, {false, PadButton::Start}}, true},
+      {"A down, B up", {{true, PadButton::South}, {false, PadButton::East}}, false},
+      {"X down and up", {{true, PadButton::West}, {false, PadButton::West}}, false},
+      {"Back down and up", {{true, PadButton::Back}, {false, PadButton::Back}}, false},
+  };
+  const backend::MessageBoxView view = View();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnBox box(view, 1);
+    bool answered = false;
+    for (const auto& [down, button] : c.buttons)
+      answered = (down ? box.PadDown(button) : box.PadUp(button)) == R::Answered;
+    EXPECT_EQ(answered, c.answered);
+  }
+}
+
 }  // namespace

@@ -38,17 +38,26 @@ TEST(StartScale, LargestWholeScaleWithinSixTenthsOfTheUsableArea) {
 }
 
 TEST(SettingsFile, ReadsWhatItWritesAndRefusesAnythingElseWhole) {
-  const plat::PlayerSettings s{3, true, true};
+  using plat::Motion;
   plat::PlayerSettings read;
   std::string error;
-  ASSERT_TRUE(plat::ParseSettings(plat::FormatSettings(s), read, error)) << error;
-  EXPECT_EQ(read, s);
+  for (const plat::PlayerSettings& s : {plat::PlayerSettings{3, true, true},
+                                        plat::PlayerSettings{1, false, false, Motion::Reduced},
+                                        plat::PlayerSettings{2, false, true, Motion::Full}}) {
+    ASSERT_TRUE(plat::ParseSettings(plat::FormatSettings(s), read, error)) << error;
+    EXPECT_EQ(read, s);
+  }
+  // The system's choice is not written down, so that a later change there is followed.
+  EXPECT_EQ(plat::FormatSettings({3, true, true}).find("motion"), std::string::npos);
+  ASSERT_TRUE(plat::ParseSettings("motion=reduced\nmotion = system\n", read, error));
+  EXPECT_EQ(read.motion, Motion::System);
   ASSERT_TRUE(plat::ParseSettings("\r\n# note\n[window]\n scale = 2 \r\nmuted=yes\n", read, error));
   EXPECT_EQ(read, (plat::PlayerSettings{2, false, true}));
 
   const std::string broken[] = {"scale=0",      "scale=65",     "scale=2x",
                                 "scale=",       "scale",        "zoom=2",
-                                "muted=maybe",  "fullscreen=2", std::string("scale=2\0", 8)};
+                                "muted=maybe",  "fullscreen=2", std::string("scale=2\0", 8),
+                                "motion=calm",  "motion=",      "motion=Reduced"};
   for (const std::string& text : broken) {
     SCOPED_TRACE(text);
     plat::PlayerSettings kept{5, true, false};

@@ -112,11 +112,16 @@ TEST(Form, ComponentsStandWhereTheFormPutsThem) {
   EXPECT_EQ(form.BtnTitle->Caption(), "START");
   // 観戦モード in Shift-JIS.
   EXPECT_EQ(form.BtnTitle2->Caption(), "\x8A\xCF\x90\xED\x83\x82\x81\x5B\x83\x68");
+  // The unseen holder first in tab order, so the window opens with no focus frame in
+  // sight; then the title page's two buttons. FIRE!! is pressed from the holder.
   EXPECT_TRUE(form.BtnDummy->TabStop());
-  for (plat::Button* b : {form.BtnMain, form.BtnTitle, form.BtnTitle2}) {
-    EXPECT_FALSE(b->TabStop());
+  EXPECT_FALSE(form.BtnMain->TabStop());
+  EXPECT_TRUE(form.BtnTitle->TabStop());
+  EXPECT_TRUE(form.BtnTitle2->TabStop());
+  EXPECT_LT(form.BtnDummy->TabOrder(), form.BtnTitle->TabOrder());
+  EXPECT_LT(form.BtnTitle->TabOrder(), form.BtnTitle2->TabOrder());
+  for (plat::Button* b : {form.BtnMain, form.BtnTitle, form.BtnTitle2})
     EXPECT_EQ(b->font, (plat::Font{-16, true, true, plat::Colour{}}));
-  }
   // BtnDummy lies outside the client area: it is never seen.
   EXPECT_GE(form.BtnDummy->ClientLeft(), form.ClientWidth());
 }

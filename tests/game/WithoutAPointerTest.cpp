@@ -2,9 +2,10 @@
 // unseen holder has the focus (always after a click), Tab shows the focus on the title
 // page's buttons, and a controller's A and X press the main and the spectator button,
 // Back mutes. Each case is played twice, once with its keys and once with the clicks a
-// player would make instead, and must end the same.
+// player would make instead, and must end the same. And a calmer screen on request.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -47,10 +48,10 @@ void HoldKey(int64_t at, Key key, int64_t heldMs) {
   headless::Schedule(at + heldMs, {K::KeyUp, 0, 0, key});
 }
 
-class KeysAndPads : public GameTest {
+// Mute and motion are settings: they go to a folder of the test's own. The story is one
+// long page that never drains.
+class OwnSettings : public GameTest {
  protected:
-  // Mute is remembered: the settings go to a folder of the test's own, and the story is
-  // one long page that never drains.
   void SetUp() override {
     GameTest::SetUp();
     for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"}) {
@@ -65,6 +66,18 @@ class KeysAndPads : public GameTest {
       s.wasSet ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
     GameTest::TearDown();
   }
+
+ private:
+  struct Saved {
+    const char* name;
+    bool wasSet;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+class KeysAndPads : public OwnSettings {
+ protected:
   // Plays from the title page with the given input (times from the first click's moment),
   // closes at 1.5 s and says where the game stood.
   Outcome Play(const std::function<void()>& input) {
@@ -75,14 +88,6 @@ class KeysAndPads : public GameTest {
     EXPECT_TRUE(headless::Boxes().empty());
     return {!GaugeLevel().has_value(), GameState, Power, headless::Muted()};
   }
-
- private:
-  struct Saved {
-    const char* name;
-    bool wasSet;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
 };
 
 TEST_F(KeysAndPads, EachKeyOrButtonEndsAsTheClicksItStandsFor) {
@@ -179,6 +184,66 @@ TEST_F(KeysAndPads, TabShowsTheFocusOnTheTitlePageButtons) {
 TEST_F(KeysAndPads, BackMutesAndUnmutesOncePerPress) {
   EXPECT_TRUE(Play([] { headless::PadAt(kClickAt, PadButton::Back); }).muted);
   EXPECT_FALSE(Play([] { headless::PadAt(kClickAt, PadButton::Back); }).muted);
+}
+
+// With reduced motion the scene stands still (the backdrop does not scroll, the runner
+// does not shake) while the text types on; without it the scene moves every frame.
+class ReducedMotion : public OwnSettings {
+ protected:
+  struct Looks {
+    std::vector<uint8_t> scene0, scene1;
+    std::array<bool, 4> rows0{}, rows1{};
+    std::vector<uint8_t> text0, text1;
+  };
+  Looks TwoLooks200MsApart(bool systemAsks) {
+    Restart();
+    headless::SetSystemReducedMotion(systemAsks);
+    Looks looks;
+    const int64_t first = kClickAt + 1'000, second = first + 200;
+    Watch([&] {
+      const int64_t now = headless::Now();
+      if (looks.scene0.empty() && now >= first) {
+        looks.scene0 = RectBytes(kScene);
+        looks.text0 = RectBytes(kText);
+      } else if (looks.scene1.empty() && now >= second) {
+        looks.scene1 = RectBytes(kScene);
+        looks.text1 = RectBytes(kText);
+      }
+    });
+    headless::ClickAt(kClickAt, kMainX, kMainY);
+    headless::CloseAt(second + 100);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(SpriteOnScene());
+    return looks;
+  }
+  void Settings(const std::string& text) {
+    fs::create_directories(Path("config/quorvane"));
+    WriteFile(Path("config/quorvane/settings.ini"), text);
+  }
+};
+
+TEST_F(ReducedMotion, TheSceneStandsStillWhileTheTextTypesOn) {
+  struct Case {
+    const char* name;
+    const char* settings;  // nullptr: none
+    bool systemAsks;
+    bool calm;
+  } cases[] = {
+      {"nobody asks", nullptr, false, false},
+      {"the settings ask", "motion=reduced\n", false, true},
+      {"the system asks", nullptr, true, true},
+      {"the system asks, the settings say full", "motion=full\n", true, false},
+      {"the system asks, the settings leave it to the system", "motion=system\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Path("config"));
+    if (c.settings) Settings(c.settings);
+    const Looks looks = TwoLooks200MsApart(c.systemAsks);
+    ASSERT_FALSE(looks.scene1.empty()) << "the game never reached the second look";
+    EXPECT_EQ(looks.scene0 == looks.scene1, c.calm);
+    EXPECT_NE(looks.text0, looks.text1) << "the text stopped typing";
+  }
 }
 
 }  // namespace

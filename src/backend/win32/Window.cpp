@@ -3,6 +3,7 @@
 // maximise) whose client area shows the frame through StretchDIBits on WM_PAINT, every
 // frame pixel as a scale x scale block; borderless fullscreen on the monitor's own mode;
 // the left button, mouse moves and the keys the game knows from the window's messages;
+// game controllers through XInput (Gamepad.cpp), also answering a box;
 // the performance counter as the clock; a wait on MsgWaitForMultipleObjectsEx, never a
 // spin; MessageBoxW owned by the window; the clipboard as CF_UNICODETEXT.
 // Leaves out: the drawn face of the message box (the system box shows the same texts),
@@ -16,6 +17,7 @@
 #include "backend/Backend.h"
 #include "backend/FrameLayout.h"
 #include "backend/Unicode.h"
+#include "backend/win32/Gamepad.h"
 #include "backend/win32/Win32.h"
 
 #include <windowsx.h>
@@ -42,6 +44,7 @@ struct State {
   bool mouseCaptured = false;
   LARGE_INTEGER frequency{};
   bool timerPeriodSet = false;
+  bool padsConnected = false;  // a controller is plugged in: the wait looks at it often
 };
 
 State& S() {
@@ -193,6 +196,23 @@ void Pump() {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+  S().padsConnected = win32::PollGamepads(S().input);
+}
+
+// While the system's box is open its own loop runs: a thread timer looks at the pads
+// there and answers the box for them as its OK button would be.
+void CALLBACK BoxPadTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (!win32::PadAnsweredSince(false)) return;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(w, name, 16);
+        if (std::wstring(name) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+        PostMessageW(w, WM_COMMAND, IDOK, 0);
+        return FALSE;
+      },
+      0);
 }
 
 }  // namespace
@@ -363,6 +383,9 @@ void WaitInput(int64_t deadline) {
     if (left <= 0) return;
     timeout = static_cast<DWORD>(std::min<int64_t>(left, 1 << 30));
   }
+  // A controller's buttons send no message: with one plugged in, look every few ms.
+  constexpr DWORD kPadLookMs = 8;
+  if (S().padsConnected) timeout = std::min(timeout, kPadLookMs);
   MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
@@ -381,8 +404,11 @@ BoxEnd ShowMessageBox(const MessageBoxView& box) {
   State& s = S();
   s.inBox = true;
   s.closedInBox = false;
+  win32::PadAnsweredSince(true);
+  const UINT_PTR padTimer = SetTimer(nullptr, 0, 16, BoxPadTimer);
   MessageBoxW(s.window, Wide(box.textUtf8).c_str(),
               Wide(box.captionUtf8).c_str(), MB_OK | MB_SETFOREGROUND);
+  if (padTimer) KillTimer(nullptr, padTimer);
   s.inBox = false;
   return s.closedInBox ? BoxEnd::Close : BoxEnd::Answered;
 }

@@ -57,7 +57,8 @@ struct Play {
   std::vector<Message> titleLines;
   int64_t wonAt = -1;
   int64_t lastPageAt = -1;
-  std::string lostWhere;  // the message on the screen when the first box came up
+  int64_t lostAt = -1;    // the first box: a loss, or an error that ends the play
+  std::string lostWhere;  // the message on the screen then
 };
 Play* Log = nullptr;
 
@@ -161,8 +162,12 @@ int Run(const fs::path& data, const fs::path& base) {
   headless::Reset();
   headless::ClickAt(kStartAt, kButtonX, kButtonY);
   headless::CloseAt(kStartAt + kGiveUpAfter);
+  // The first box ends the play: what follows a loss is the title page, not the story.
   headless::OnMessageBox([](const headless::BoxRecord&) {
-    if (Log->lostWhere.empty()) Log->lostWhere = PlaceOfMessage();
+    if (Log->lostAt >= 0) return;
+    Log->lostAt = headless::Now();
+    Log->lostWhere = PlaceOfMessage();
+    headless::CloseAt(Log->lostAt);
   });
   headless::OnWait(ThresholdPlayer);
   const int status = RunProgram();
@@ -178,20 +183,23 @@ int Run(const fs::path& data, const fs::path& base) {
   for (const auto& box : headless::Boxes())
     std::printf("box at %.1f s: %s: %s\n", Seconds(box.time - kStartAt), box.caption.c_str(),
                 box.text.c_str());
-  const bool won = play.wonAt >= 0 && headless::Boxes().empty() && status == 0;
+  const bool won = play.wonAt >= 0 && play.lostAt < 0 && status == 0;
   if (won) {
     std::printf("outcome: won at %.1f s; story told to its end at %.1f s\n",
                 Seconds(play.wonAt - kStartAt),
                 play.lastPageAt < 0 ? -1.0 : Seconds(play.lastPageAt - kStartAt));
+  } else if (play.lostAt >= 0) {
+    std::printf("outcome: lost at %.1f s, at %s (exit status %d)\n", Seconds(play.lostAt - kStartAt),
+                plat::ToUtf8(play.lostWhere).c_str(), status);
   } else {
-    std::printf("outcome: lost at %s (exit status %d)\n",
-                play.lostWhere.empty() ? "no message" : plat::ToUtf8(play.lostWhere).c_str(),
-                status);
+    std::printf("outcome: not won within %.0f s (exit status %d)\n", Seconds(kGiveUpAfter), status);
   }
-  const int64_t playedUntil = play.lastPageAt >= 0 ? play.lastPageAt : endedAt;
-  std::printf("duration: %.1f s of game time from START to the last page\n",
-              Seconds(playedUntil - kStartAt));
-  const int64_t pressingUntil = play.wonAt >= 0 ? play.wonAt : endedAt;
+  const int64_t playedUntil = play.lastPageAt >= 0 ? play.lastPageAt
+                              : play.lostAt >= 0   ? play.lostAt
+                                                   : endedAt;
+  std::printf("duration: %.1f s of game time from START to the %s\n",
+              Seconds(playedUntil - kStartAt), play.lastPageAt >= 0 ? "last page" : "end of play");
+  const int64_t pressingUntil = play.wonAt >= 0 ? play.wonAt : playedUntil;
   std::printf("presses: %zu (%.2f a second; at most %d in any 5 s; longest wait %.1f s)\n",
               play.presses.size(),
               static_cast<double>(play.presses.size()) / Seconds(pressingUntil - kStartAt),

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tests/common/PressTimes.h"
 #include "../../tests/common/TempDir.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
@@ -115,23 +116,6 @@ void ComposeData(const fs::path& data, const fs::path& base) {
 }
 
 double Seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
-
-int MaxPressesWithin(const std::vector<int64_t>& t, int64_t windowMs) {
-  int best = 0;
-  for (size_t i = 0, j = 0; j < t.size(); ++j) {
-    while (t[j] - t[i] >= windowMs) ++i;
-    best = std::max(best, static_cast<int>(j - i + 1));
-  }
-  return best;
-}
-
-int64_t LongestGap(std::vector<int64_t> t, int64_t from, int64_t to) {
-  t.insert(t.begin(), from);
-  t.push_back(to);
-  int64_t gap = 0;
-  for (size_t i = 1; i < t.size(); ++i) gap = std::max(gap, t[i] - t[i - 1]);
-  return gap;
-}
 
 // The widest lines, and every line wider than the limit; true when all fit.
 bool ReportWidths(const char* what, std::vector<Message> lines, int limit, size_t widest) {

@@ -11,5 +11,9 @@ file(GLOB QV_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/win
 add_library(qv_backend_win32 STATIC ${QV_WIN32_SOURCES})
 target_link_libraries(qv_backend_win32 PUBLIC qv_backend_common user32 gdi32 winmm)
 
-qv_host_programs(make-ico quorvane-story)
+if(QV_TESTS)
+  qv_host_programs(make-ico quorvane-story)
+else()
+  qv_host_programs(make-ico)
+endif()
 add_subdirectory(packaging/windows)

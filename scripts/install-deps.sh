@@ -3,7 +3,7 @@
 #   scripts/install-deps.sh [--list] PURPOSE...   (no purpose: every one)
 # Each purpose has one list below and names the purposes it builds on, so a package is
 # listed once along each chain of purposes; the two that purposes on separate chains both
-# need (dpkg-dev, imagemagick) are in both lists. The names hold for any Debian release
+# need (dpkg-dev, imagemagick) are in both lists. No name carries a release's version
 # (libclang-rt-dev is the runtime of the release's default clang). Does nothing when they
 # are all present; otherwise updates the package lists once and installs only what is
 # missing (with sudo when not root). --list only prints the packages, one a line.

@@ -46,7 +46,7 @@ endforeach()
 # tool into the build folder: the SDL back end compiles it in, and the helpers make-ico and
 # icon-pam turn it into the Windows program's icon and the package's icons. One target
 # makes it, so that two never draw it at once.
-qv_host_programs(quorvane-draw make-cp932-table)
+qv_host_programs(quorvane-draw)
 set(QV_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(QV_ICON_HEADER ${QV_GENERATED_DIR}/IconData.h)
 add_custom_command(OUTPUT ${QV_ICON_HEADER}
@@ -62,6 +62,7 @@ target_include_directories(qv_backend_sdl PRIVATE ${QV_GENERATED_DIR})
 add_subdirectory(tools/host)
 
 # Linux builds the browser's CP932 codec too, for its test against iconv.
+qv_host_programs(make-cp932-table)
 include(${CMAKE_SOURCE_DIR}/cmake/Cp932Table.cmake)
 
 # The package's name, known to the build that makes it and to the tests that install it.

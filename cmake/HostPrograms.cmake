@@ -31,6 +31,12 @@ function(qv_host_programs)
   if(CMAKE_CXX_COMPILER_LAUNCHER)
     set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()
+  # Under make, the host build shares the outer build's jobs ($(MAKE) joins its jobserver).
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(build $(MAKE) -C ${QV_HOST_DIR} ${ARGN})
+  else()
+    set(build ${CMAKE_COMMAND} --build ${QV_HOST_DIR} --target ${ARGN})
+  endif()
   include(ExternalProject)
   # emcmake points pkg-config at emscripten's libraries; the host build wants the machine's.
   ExternalProject_Add(host_programs
@@ -39,7 +45,7 @@ function(qv_host_programs)
     CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH
       ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -S ${CMAKE_SOURCE_DIR} -B ${QV_HOST_DIR}
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF ${launcher}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${QV_HOST_DIR} --target ${ARGN}
+    BUILD_COMMAND ${build}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${programs})

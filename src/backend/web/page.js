@@ -189,9 +189,10 @@ Module.preRun = (Module.preRun || []).concat([function () {
   qvPersistWrites();
 }, qvListen]);
 
-// Sound through Web Audio, which browsers start only after a click or a key. Waves are
-// decoded from the game's own files; a tune plays as rendered at build time from its MIDI
-// file by the desktop's synthesiser (music/NAME.opus, with music/NAME.txt holding the
+// Sound through Web Audio, which browsers start only after a click or a key. A wave is
+// decoded from the bytes the back end hands over (the ones the platform checked), kept
+// under the key the back end gives it; a tune plays as rendered at build time from its
+// MIDI file by the desktop's synthesiser (music/NAME.opus, with music/NAME.txt holding the
 // MIDI file's hash, so a tune swapped without a new rendering is known and stays silent).
 // Everything goes through one gain node: mute silences it at once.
 var sound = qv.sound = {buffers: {}, master: null, muted: false, wave: null, music: null,
@@ -203,31 +204,27 @@ qv.onAudio.push(function (ctx) {
   sound.master.connect(ctx.destination);
 });
 
-function fnv1a(bytes) {
-  var h = 2166136261;
-  for (var i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 16777619) >>> 0;
-  return h;
-}
-
-function decoded(path) {
-  if (!sound.buffers[path]) {
-    var bytes = FS.readFile(path);
-    sound.buffers[path] = qv.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+// The decoded sound kept under key; bytes (a Uint8Array of its own) are decoded only the
+// first time. A rendered tune is read from the page's own music/ files.
+function decoded(key, bytes) {
+  if (!sound.buffers[key]) {
+    if (!bytes) bytes = FS.readFile(key);
+    sound.buffers[key] = qv.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
         bytes.byteOffset + bytes.byteLength));
-    sound.buffers[path].catch(function () {});
+    sound.buffers[key].catch(function () {});
   }
-  return sound.buffers[path];
+  return sound.buffers[key];
 }
 
-// Starts the file at path from its beginning; returns the playing handle, whose stop()
-// also cancels a start still being decoded.
-function start(path, loop) {
+// Starts the sound kept under key (decoding bytes when it is new) from its beginning;
+// returns the playing handle, whose stop() also cancels a start still being decoded.
+function start(key, bytes, loop, what) {
   var handle = {source: null, stopped: false, stop: function () {
     this.stopped = true;
     if (this.source) { try { this.source.stop(); } catch (e) {} }
   }};
   if (!qv.audio) return handle;
-  decoded(path).then(function (buffer) {
+  decoded(key, bytes).then(function (buffer) {
     if (handle.stopped) return;
     var source = qv.audio.createBufferSource();
     source.buffer = buffer;
@@ -236,16 +233,15 @@ function start(path, loop) {
     source.start();
     handle.source = source;
   }, function () {
-    if (!sound.warned[path]) console.warn('quorvane: ' + path + ' cannot be played');
-    sound.warned[path] = true;
+    if (!sound.warned[key]) console.warn('quorvane: ' + what + ' cannot be played');
+    sound.warned[key] = true;
   });
   return handle;
 }
 
-qv.playWave = function (path, loop) {
+qv.playWave = function (bytes, key, loop) {
   qv.stopWave();
-  if (!FS.analyzePath(path).exists) return false;
-  sound.wave = start(path, loop);
+  sound.wave = start(key, bytes, loop, 'a sound of ' + bytes.length + ' bytes');
   return true;
 };
 qv.stopWave = function () {
@@ -253,13 +249,13 @@ qv.stopWave = function () {
   sound.wave = null;
 };
 
-qv.openMusic = function (path) {
-  var name = path.substring(path.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '');
-  var rendered = '/music/' + name + '.opus', hash = '/music/' + name + '.txt';
-  var ok = FS.analyzePath(rendered).exists && FS.analyzePath(hash).exists &&
-           FS.readFile(hash, {encoding: 'utf8'}).trim() === String(fnv1a(FS.readFile(path)));
+// name: the tune's file without its folder and extension; hash: its bytes' hash as text.
+qv.openMusic = function (name, hash) {
+  var rendered = '/music/' + name + '.opus', hashFile = '/music/' + name + '.txt';
+  var ok = FS.analyzePath(rendered).exists && FS.analyzePath(hashFile).exists &&
+           FS.readFile(hashFile, {encoding: 'utf8'}).trim() === hash;
   if (!ok) {
-    console.warn('quorvane: ' + path + ' has no rendering for the page (make web renders it)');
+    console.warn('quorvane: the tune ' + name + ' has no rendering for the page (make web renders it)');
     return false;
   }
   qv.closeMusic();
@@ -268,7 +264,7 @@ qv.openMusic = function (path) {
 };
 qv.playMusic = function () {
   if (sound.music) sound.music.stop();
-  sound.music = sound.musicFile ? start(sound.musicFile, false) : null;
+  sound.music = sound.musicFile ? start(sound.musicFile, null, false, sound.musicFile) : null;
 };
 qv.closeMusic = function () {
   if (sound.music) sound.music.stop();

@@ -1,10 +1,17 @@
-// The page around the game (emitted at the top of quorvane.js): fetches the game's files
-// from beside the page into the in-memory file system before the program starts, keeps
-// the player's files in the browser's storage, places the picture, and queues the input
-// that the back end (src/backend/web) takes.
+// The page around the game, the browser back end's half in the page (emitted at the top
+// of quorvane.js): fetches the game's files from beside the page into the in-memory file
+// system before the program starts, keeps the player's files in the browser's storage,
+// places the picture, queues the input that the back end (Page.cpp beside this file)
+// takes, and plays the sounds it is handed (Audio.cpp).
+// The seam's numbers (event kinds, modifier bits, the keys and the browser's codes for
+// them) are not written here: the back end hands them over as the program starts
+// (kSeamDefined in Page.cpp), from Backend.h itself.
 var qv = Module.qv = {
   frameWidth: 400, frameHeight: 312,
-  events: [],           // [kind, x, y, key, mods], kinds as backend::InputEvent::Kind
+  // [kind, x, y, key, mods, repeat], as the fields of backend::InputEvent
+  events: [],
+  seam: null,           // {kind: {MouseDown, ...}, mod: {Ctrl, Alt, Shift}}, from the back end
+  keys: {},             // KeyboardEvent.code -> {key, mods, needsCtrl}, from the back end
   wake: null,           // resolves the back end's wait when input arrives
   box: null,            // the open message box: {canvas, width, height}
   storage: null,        // localStorage, or null where the browser refuses it
@@ -102,7 +109,12 @@ qv.persist = function (path) {
 };
 
 // The largest whole scale in device pixels that fits the browser's window, centred on
-// black; where even 1x does not fit, the picture is shrunk to fit.
+// black; where even 1x does not fit, the picture is shrunk to fit. This is the rule of
+// FitFrame (FrameLayout.h) with two differences that keep it here: a window smaller than
+// the frame cuts the picture at its edges on the desktop, while a phone must show it
+// whole, below 1x; and the browser calls this on a resize while the program may be
+// waiting inside the browser (Asyncify), when calling into the program is not safe.
+// Positions are CSS pixels, of which one may be several device pixels.
 qv.layout = function () {
   var canvas = Module.canvas;
   var ratio = window.devicePixelRatio || 1;
@@ -120,11 +132,6 @@ qv.layout = function () {
   }
 };
 
-// Keys the game knows, as backend::Key; every other key stays the browser's.
-var KEYS = {Enter: 1, NumpadEnter: 1, Escape: 2, Space: 3, Tab: 4, F11: 5, KeyM: 6, KeyC: 7,
-            Equal: 8, NumpadAdd: 8, Minus: 9, NumpadSubtract: 9};
-var MOUSE_DOWN = 0, MOUSE_UP = 1, MOUSE_MOVE = 2, KEY_DOWN = 3, KEY_UP = 4;
-
 function qvPush(event) {
   qv.events.push(event);
   if (qv.wake) qv.wake();
@@ -139,29 +146,38 @@ function qvStartAudio() {
   if (qv.audio && qv.audio.state === 'suspended') qv.audio.resume();
 }
 
-function qvKey(e, kind) {
-  var key = KEYS[e.code];
-  if (!key) return;
-  // Alt+Enter is fullscreen, as on the desktop; F11 asks the browser the same way.
-  var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) |
-             (e.code === 'NumpadAdd' || e.code === 'NumpadSubtract' ? 8 : 0);
-  if (key === 7 && !e.ctrlKey) return;  // C alone is not the game's
+// A key the game knows goes to the game with its modifiers; what it does (Alt+Enter and
+// F11 fullscreen, M mute, ...) is the platform's to decide. Every other key, and one the
+// game knows only with Ctrl (C, to copy) pressed alone, stays the browser's. Until the
+// program has started there is no game to take a key.
+function qvKey(e, kindName) {
+  var known = qv.keys[e.code];
+  if (!known || !qv.seam || (known.needsCtrl && !e.ctrlKey)) return;
+  var kind = qv.seam.kind[kindName], mod = qv.seam.mod;
+  var mods = known.mods | (e.ctrlKey ? mod.Ctrl : 0) | (e.altKey ? mod.Alt : 0) |
+             (e.shiftKey ? mod.Shift : 0);
   e.preventDefault();
-  if (kind === KEY_DOWN) qvStartAudio();
+  if (kindName === 'KeyDown') qvStartAudio();
   // A held key's repeats are marked, so that they toggle nothing, as on the desktop.
-  qvPush([kind, 0, 0, key, mods, e.repeat ? 1 : 0]);
+  qvPush([kind, 0, 0, known.key, mods, e.repeat ? 1 : 0]);
 }
 
-// Pointer position in the frame's (or the open box's) pixels.
-function qvPointer(e, kind) {
+// Pointer position in the frame's (or the open box's) pixels, rounded toward minus
+// infinity as ToFrame (FrameLayout.h) rounds: the element's box is given by the browser
+// in CSS pixels, fractional where the scale is not whole, so the mapping divides by the
+// box's own size rather than by a whole scale. A first click also starts the sound, even
+// before the program has started to take it.
+function qvPointer(e, kindName) {
+  if (kindName === 'MouseDown') qvStartAudio();
+  if (!qv.seam) return;
+  var kind = qv.seam.kind[kindName];
   var target = qv.box ? qv.box.canvas : Module.canvas;
   var width = qv.box ? qv.box.width : qv.frameWidth, height = qv.box ? qv.box.height : qv.frameHeight;
   var r = target.getBoundingClientRect();
   var x = Math.floor((e.clientX - r.left) * width / r.width);
   var y = Math.floor((e.clientY - r.top) * height / r.height);
-  if (kind === MOUSE_DOWN) {
+  if (kindName === 'MouseDown') {
     e.preventDefault();
-    qvStartAudio();
     Module.canvas.focus();
   }
   qvPush([kind, x, y, 0, 0, 0]);
@@ -172,12 +188,12 @@ function qvListen() {
   qv.layout();
   window.addEventListener('resize', qv.layout);
   document.addEventListener('fullscreenchange', qv.layout);
-  window.addEventListener('keydown', function (e) { qvKey(e, KEY_DOWN); });
-  window.addEventListener('keyup', function (e) { qvKey(e, KEY_UP); });
+  window.addEventListener('keydown', function (e) { qvKey(e, 'KeyDown'); });
+  window.addEventListener('keyup', function (e) { qvKey(e, 'KeyUp'); });
   // Pointer events cover the mouse and touch alike: a tap is a click.
-  window.addEventListener('pointerdown', function (e) { qvPointer(e, MOUSE_DOWN); });
-  window.addEventListener('pointerup', function (e) { qvPointer(e, MOUSE_UP); });
-  window.addEventListener('pointermove', function (e) { qvPointer(e, MOUSE_MOVE); });
+  window.addEventListener('pointerdown', function (e) { qvPointer(e, 'MouseDown'); });
+  window.addEventListener('pointerup', function (e) { qvPointer(e, 'MouseUp'); });
+  window.addEventListener('pointermove', function (e) { qvPointer(e, 'MouseMove'); });
   window.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   canvas.focus();
 }

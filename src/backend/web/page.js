@@ -112,9 +112,10 @@ qv.persist = function (path) {
 // black; where even 1x does not fit, the picture is shrunk to fit. This is the rule of
 // FitFrame (FrameLayout.h) with two differences that keep it here: a window smaller than
 // the frame cuts the picture at its edges on the desktop, while a phone must show it
-// whole, below 1x; and the browser calls this on a resize while the program may be
-// waiting inside the browser (Asyncify), when calling into the program is not safe.
-// Positions are CSS pixels, of which one may be several device pixels.
+// whole, below 1x; and the browser calls this on a resize, while the program may be
+// paused inside a wait (Asyncify), and the page's event handlers never call into the
+// program (its events only queue), so that no second run of the program's code starts
+// amid the first. Positions are CSS pixels, of which one may be several device pixels.
 qv.layout = function () {
   var canvas = Module.canvas;
   var ratio = window.devicePixelRatio || 1;

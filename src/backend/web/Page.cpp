@@ -58,7 +58,8 @@ EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl), 
 });
 
 // Hands the page the seam's numbers before main runs, so that the page never writes them
-// itself; until then the page has no game to give input to.
+// itself; until then the page leaves every key to the browser and queues its pointer
+// events in its own words.
 [[maybe_unused]] const bool kSeamDefined = [] {
   for (const PageKey& k : kPageKeys)
     JsDefineKey(k.code, static_cast<int>(k.key), k.mods, k.needsCtrl);
@@ -118,7 +119,7 @@ EM_JS(bool, JsFullscreen, (), { return !!document.fullscreenElement; });
 // Takes the next queued event into out[0..5]: kind, x, y, key, mods, repeat, in the numbers
 // the page was handed (kSeamDefined).
 EM_JS(bool, JsPollInput, (int* out), {
-  var e = Module.qv.events.shift();
+  var e = Module.qv.takeEvent();
   if (!e) return false;
   for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = e[i];
   return true;

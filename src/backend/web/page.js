@@ -8,10 +8,12 @@
 // (kSeamDefined in Page.cpp), from Backend.h itself.
 var qv = Module.qv = {
   frameWidth: 400, frameHeight: 312,
-  // [kind, x, y, key, mods, repeat], as the fields of backend::InputEvent
+  // Input in the page's own words, {kind: 'MouseDown', x, y, code, ctrl, alt, shift,
+  // repeat}: an event may come before the program has handed over the seam's numbers
+  // (a tap while the page loads); takeEvent gives it in those numbers.
   events: [],
-  seam: null,           // {kind: {MouseDown, ...}, mod: {Ctrl, Alt, Shift}}, from the back end
-  keys: {},             // KeyboardEvent.code -> {key, mods, needsCtrl}, from the back end
+  seam: null,           // {kind: {MouseDown: n, ...}, mod: {Ctrl: n, Alt: n, Shift: n}}
+  keys: {},             // KeyboardEvent.code -> {key, mods, needsCtrl}
   wake: null,           // resolves the back end's wait when input arrives
   box: null,            // the open message box: {canvas, width, height}
   storage: null,        // localStorage, or null where the browser refuses it
@@ -138,6 +140,17 @@ function qvPush(event) {
   if (qv.wake) qv.wake();
 }
 
+// The next queued event as the six fields of backend::InputEvent: kind, x, y, key, mods,
+// repeat; null when none is queued. Called by the back end, so the numbers are there.
+qv.takeEvent = function () {
+  var e = qv.events.shift();
+  if (!e) return null;
+  var mod = qv.seam.mod, known = e.code ? qv.keys[e.code] : null;
+  var mods = !known ? 0 : known.mods | (e.ctrl ? mod.Ctrl : 0) | (e.alt ? mod.Alt : 0) |
+                          (e.shift ? mod.Shift : 0);
+  return [qv.seam.kind[e.kind], e.x, e.y, known ? known.key : 0, mods, e.repeat ? 1 : 0];
+};
+
 function qvStartAudio() {
   var Context = window.AudioContext || window.webkitAudioContext;
   if (!qv.audio && Context) {
@@ -149,39 +162,34 @@ function qvStartAudio() {
 
 // A key the game knows goes to the game with its modifiers; what it does (Alt+Enter and
 // F11 fullscreen, M mute, ...) is the platform's to decide. Every other key, and one the
-// game knows only with Ctrl (C, to copy) pressed alone, stays the browser's. Until the
-// program has started there is no game to take a key.
-function qvKey(e, kindName) {
+// game knows only with Ctrl (C, to copy) pressed alone, stays the browser's; so does
+// every key before the program has handed over its keys.
+function qvKey(e, kind) {
   var known = qv.keys[e.code];
-  if (!known || !qv.seam || (known.needsCtrl && !e.ctrlKey)) return;
-  var kind = qv.seam.kind[kindName], mod = qv.seam.mod;
-  var mods = known.mods | (e.ctrlKey ? mod.Ctrl : 0) | (e.altKey ? mod.Alt : 0) |
-             (e.shiftKey ? mod.Shift : 0);
+  if (!known || (known.needsCtrl && !e.ctrlKey)) return;
   e.preventDefault();
-  if (kindName === 'KeyDown') qvStartAudio();
+  if (kind === 'KeyDown') qvStartAudio();
   // A held key's repeats are marked, so that they toggle nothing, as on the desktop.
-  qvPush([kind, 0, 0, known.key, mods, e.repeat ? 1 : 0]);
+  qvPush({kind: kind, x: 0, y: 0, code: e.code, ctrl: e.ctrlKey, alt: e.altKey,
+          shift: e.shiftKey, repeat: e.repeat});
 }
 
 // Pointer position in the frame's (or the open box's) pixels, rounded toward minus
 // infinity as ToFrame (FrameLayout.h) rounds: the element's box is given by the browser
 // in CSS pixels, fractional where the scale is not whole, so the mapping divides by the
-// box's own size rather than by a whole scale. A first click also starts the sound, even
-// before the program has started to take it.
-function qvPointer(e, kindName) {
-  if (kindName === 'MouseDown') qvStartAudio();
-  if (!qv.seam) return;
-  var kind = qv.seam.kind[kindName];
+// box's own size rather than by a whole scale.
+function qvPointer(e, kind) {
   var target = qv.box ? qv.box.canvas : Module.canvas;
   var width = qv.box ? qv.box.width : qv.frameWidth, height = qv.box ? qv.box.height : qv.frameHeight;
   var r = target.getBoundingClientRect();
   var x = Math.floor((e.clientX - r.left) * width / r.width);
   var y = Math.floor((e.clientY - r.top) * height / r.height);
-  if (kindName === 'MouseDown') {
+  if (kind === 'MouseDown') {
     e.preventDefault();
+    qvStartAudio();
     Module.canvas.focus();
   }
-  qvPush([kind, x, y, 0, 0, 0]);
+  qvPush({kind: kind, x: x, y: y});
 }
 
 function qvListen() {

@@ -62,7 +62,9 @@ class Mixer : public ::testing::Test {
 
   static std::string Path(const std::string& name) { return (dir_->Path() / name).string(); }
   // A file of the folder as the platform hands it over: its name and its bytes.
-  static backend::SoundFile Sound(const std::string& name) { return {Path(name), GetFile(Path(name))}; }
+  static backend::SoundFile Sound(const std::string& name) {
+    return {Path(name), GetFile(Path(name))};
+  }
   static backend::SoundFile NotASound() { return {"junk.wav", "RIFF, but no wave at all"}; }
 
   // Waits until the output has been silent for a while (tails of earlier sounds die away).
@@ -181,8 +183,8 @@ TEST_F(Mixer, WhatPlaysIsTheBytesHandedOverNotTheFileAtTheName) {
 }
 
 // Without an audio device the game runs silent: every call returns, a sound or tune counts
-// as played, and nothing opens. Run in a fresh process, since the tests above
-// open the device of this one.
+// as played, and nothing opens. Run in a fresh process, since the tests above open the
+// device of this one.
 TEST(NoAudioDevice, EveryCallReturnsAndPlaysNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir dir;

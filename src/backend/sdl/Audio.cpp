@@ -8,8 +8,8 @@
 // Sounds and tunes come as the bytes the platform checked and are decoded from memory.
 // The audio device is opened at the first call. Without one (no sound card, no server) the
 // game runs silent: every call returns, and the results say the sound played, as if the
-// device were muted. Muting zeroes the mixed output, and holds from the
-// first call, before or after the device opens.
+// device were muted. Muting zeroes the mixed output, and holds from the first call, before
+// or after the device opens.
 #include <SDL.h>
 #include <SDL_mixer.h>
 

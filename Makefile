@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps deps-run deps-web deps-deb game-build game build run check test asan fuzz dat clean test-window \
+.PHONY: deps deps-run deps-web deps-deb deps-windows game-build game build run check test asan fuzz dat clean test-window \
   bench-window install uninstall windows check-windows bench-windows play deb web serve-web \
   check-web bench-web
 
@@ -12,7 +12,7 @@ deps-run:
 	@bash scripts/install-deps.sh run
 
 deps:
-	@bash scripts/install-deps.sh run check deb web
+	@bash scripts/install-deps.sh run check deb web windows
 
 # What the web page's build needs (make web).
 deps-web:
@@ -22,9 +22,13 @@ deps-web:
 deps-deb:
 	@bash scripts/install-deps.sh deb
 
+# What cross-building the Windows program needs (make windows).
+deps-windows:
+	@bash scripts/install-deps.sh windows
+
 # The players' build, in its own folder: the game and its tools with no tests and no
 # benchmarks, so it needs no test libraries. A rule that wants one of its programs
-# depends on game-build and builds that target in $(GAME_BUILD).
+# depends on game-build and builds that target in $(GAME_BUILD) (run, play, dat, install).
 GAME_BUILD = build-play
 game-build: deps-run
 	cmake -S . -B $(GAME_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_BENCH=OFF
@@ -74,18 +78,22 @@ play: game-build
 	cmake --build $(GAME_BUILD) -j $(JOBS) --target quorvane quorvane-story
 	./$(GAME_BUILD)/quorvane-story play $(if $(SPECTATE),--spectate) $(if $(AT),--at '$(AT)') assets/story
 
-# Makes dat/ from assets/ with the project's own tools.
-dat: build
-	bash scripts/make-dat.sh build
+# Makes dat/ from assets/ with the project's own tools, built alone in the players' build.
+DAT_TOOLS = quorvane-story quorvane-draw quorvane-mml quorvane-chime
+dat: game-build
+	cmake --build $(GAME_BUILD) -j $(JOBS) --target $(DAT_TOOLS)
+	bash scripts/make-dat.sh $(GAME_BUILD)
 
-# A per-user install: the game and its data in one writable folder (it writes flag.txt
-# beside dat/), and the desktop entry that starts it there.
+# A per-user install: the game of the players' build and its data in one writable folder
+# (it finds dat/ beside itself and writes flag.txt there), and the menu entry that starts
+# it, made from the package's template.
 DATA_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)
-install: build
+install: game
 	mkdir -p "$(DATA_HOME)/quorvane/dat" "$(DATA_HOME)/applications"
-	install -m 755 build/quorvane "$(DATA_HOME)/quorvane/quorvane"
+	install -m 755 $(GAME_BUILD)/quorvane "$(DATA_HOME)/quorvane/quorvane"
 	install -m 644 dat/* "$(DATA_HOME)/quorvane/dat/"
-	install -m 644 assets/quorvane.desktop "$(DATA_HOME)/applications/quorvane.desktop"
+	sed -e 's|@QV_DESKTOP_EXEC@|"$(DATA_HOME)/quorvane/quorvane"|' -e 's|@QV_DESKTOP_ICON@|applications-games|' \
+	  packaging/quorvane.desktop.in > "$(DATA_HOME)/applications/quorvane.desktop"
 
 uninstall:
 	rm -rf "$(DATA_HOME)/quorvane/quorvane" "$(DATA_HOME)/quorvane/dat"
@@ -101,17 +109,18 @@ deb: deps-deb
 	  -DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(shell $(DEB_BUILDFLAGS) LDFLAGS)"
 	cmake --build build-deb -j $(JOBS) --target deb
 
-# The Windows program, cross-built with mingw-w64, in dist/quorvane-windows-x86_64.zip.
+# The Windows program, cross-built with mingw-w64, in dist/quorvane-windows-x86_64.zip
+# (the build machine's programs it runs are built in build-windows/host). Without the
+# tests, so it needs neither googletest nor wine.
 WINDOWS_CONFIGURE = cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-windows: deps
-	$(WINDOWS_CONFIGURE)
+windows: deps-windows
+	$(WINDOWS_CONFIGURE) -DQV_TESTS=OFF
 	cmake --build build-windows -j $(JOBS) --target windows_zip
 
-# The Windows test programs under wine64 and the real program under wine on Xvfb (the
-# Windows build makes the build machine's tools it runs itself, in build-windows/host).
+# The Windows test programs under wine64 and the real program under wine on Xvfb.
 check-windows: deps
-	$(WINDOWS_CONFIGURE)
+	$(WINDOWS_CONFIGURE) -DQV_TESTS=ON
 	cmake --build build-windows -j $(JOBS)
 	cd build-windows && ctest --output-on-failure -j $(JOBS)
 

@@ -20,5 +20,6 @@ target_link_libraries(qv_web_text INTERFACE ${QV_WEB_LIBS}/lib/libSDL2_ttf.a
   ${QV_WEB_LIBS}/lib/libharfbuzz.a ${QV_WEB_LIBS}/lib/libfreetype.a ${QV_WEB_LIBS}/lib/libSDL2.a)
 
 # The game reports bad input by throwing; emscripten compiles exceptions out unless asked.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Set as the directory's flags, which reach every target however early it was made.
+string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions")

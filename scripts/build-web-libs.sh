@@ -20,14 +20,17 @@ jobs=${JOBS:-$(nproc)}
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]} v3" ]; then exit 0; fi
 mkdir -p "$work" "$prefix/include" "$prefix/lib"
 
-# deb-src of the mirror apt already uses, in a private list, so the system's own sources
-# stay untouched.
+# deb-src of the mirror apt already uses, for the machine's own Debian release (so the
+# libraries match the ones the Linux build links), in a private list, so the system's own
+# sources stay untouched.
 apt_dir="$prefix/apt"
 mkdir -p "$apt_dir/lists/partial"
 mirror=$(grep -rhoE 'https?://[^ ]*debian\.org/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
   | grep -v security | head -n 1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
-echo "deb-src $mirror bookworm main" > "$apt_dir/sources.list"
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$release" ] || { echo "build-web-libs.sh: /etc/os-release names no VERSION_CODENAME" >&2; exit 1; }
+echo "deb-src $mirror $release main" > "$apt_dir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=-"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
   -o DPkg::Lock::Timeout=600)

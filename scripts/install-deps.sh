@@ -2,9 +2,11 @@
 # Installs the Debian packages of one or more purposes:
 #   scripts/install-deps.sh [--list] PURPOSE...   (no purpose: every one)
 # Each purpose has one list below and names the purposes it builds on, so a package is
-# listed once, where it is first needed. Does nothing when they are all present;
-# otherwise updates the package lists once and installs only what is missing (with sudo
-# when not root). --list only prints the packages, one a line.
+# listed once along each chain of purposes; the two that purposes on separate chains both
+# need (dpkg-dev, imagemagick) are in both lists. No name carries a release's version
+# (libclang-rt-dev is the runtime of the release's default clang). Does nothing when they
+# are all present; otherwise updates the package lists once and installs only what is
+# missing (with sudo when not root). --list only prints the packages, one a line.
 set -euo pipefail
 
 # run: build the game alone and play it (make run).
@@ -20,14 +22,13 @@ needs_run=()
 # check: build and run every test, benchmark and fuzzer (make check).
 check=(
   googletest libbenchmark-dev
-  clang libclang-rt-14-dev             # libFuzzer targets over the file loaders
+  clang libclang-rt-dev                # libFuzzer targets over the file loaders
   xvfb xauth xdotool imagemagick       # tests and screenshots of the real window
   xclip                                # the window tests read the clipboard
   openbox                              # a real window manager for the message box tests
-  g++-mingw-w64-x86-64-posix           # the Windows build (make windows)
   wine wine64 unzip x11-utils          # the Windows build's tests, run under wine
 )
-needs_check=(run)
+needs_check=(run windows)
 
 # deb: the Debian package (make deb) and its tests: dpkg-shlibdeps and dpkg-buildflags,
 # the ELF check CPack runs before dpkg-shlibdeps, and the checkers of the package's files.
@@ -45,8 +46,13 @@ web=(emscripten dpkg-dev opus-tools chromium python3)
 command -v npm >/dev/null || web+=(npm)
 needs_web=(run)
 
+# windows: the Windows program cross-built (make windows); the build machine's programs it
+# runs are built as for run.
+windows=(g++-mingw-w64-x86-64-posix)
+needs_windows=(run)
+
 # A further purpose goes here: its list, what it builds on, and its name below.
-purposes=(run check deb web)
+purposes=(run check deb web windows)
 
 # The packages of a purpose and of every purpose it builds on.
 packages_of() {

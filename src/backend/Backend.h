@@ -84,14 +84,21 @@ BoxEnd ShowMessageBox(const MessageBoxView& box);
 // Text for the player to paste elsewhere.
 void SetClipboardText(const std::string& utf8);
 
-// Audio. Paths are native ("dat/open.wav"). One wave sound plays at a time: a new request
-// ends the one playing, even when the new one cannot be played. One tune is open at a time;
-// it is loaded once by MusicOpen and played again from memory. The back end does not say
-// when a tune has ended: the platform knows its length. Without an audio device every call
-// returns quietly and plays nothing, and the results only say whether the file exists.
-bool WavePlay(const std::string& path, bool loop);  // false when the sound cannot be played
+// Audio. The platform reads and checks each sound file (a regular file of a bounded size,
+// a tune a standard MIDI file) and hands the back end the bytes it checked: a back end never
+// opens a player's file by name, so a file changed after the check is never what plays.
+struct SoundFile {
+  std::string name;   // native ("dat/open.wav"), for messages only: never opened
+  std::string bytes;  // the whole file as the platform read it
+};
+// One wave sound plays at a time: a new request ends the one playing, even when the new one
+// cannot be played. One tune is open at a time; it is loaded once by MusicOpen and played
+// again from memory. The back end does not say when a tune has ended: the platform knows
+// its length. Without an audio device every call returns quietly and plays nothing, and
+// WavePlay and MusicOpen answer true, as a muted device would.
+bool WavePlay(const SoundFile& wave, bool loop);  // false when the sound cannot be played
 void WaveStop();
-bool MusicOpen(const std::string& path);  // loads the tune; false when it cannot be played
+bool MusicOpen(const SoundFile& tune);  // loads the tune; false when it cannot be played
 void MusicPlayFromStart();                // from its first tick, also while it plays
 void MusicClose();
 // Silences all output at once; every call above goes on as before, unheard.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/SystemFiles.h"
 #include "platform/Text.h"
 
 namespace plat {

@@ -1,6 +1,10 @@
-// Rasterises text in the platform's Japanese proportional face: IPAPGothic, found through
-// fontconfig by language; where it is missing, the system's preferred proportional face
-// for Japanese, else any face that covers Japanese (said once on stderr).
+// Rasterises text in the platform's Japanese proportional face, IPAPGothic. The engine is
+// ttf/FontEngine.cpp (SDL_ttf) on Linux and in the browser, windows/FontEngine.cpp (GDI)
+// on Windows. Where the face's file comes from is the system's: linux/FontFile.cpp asks
+// fontconfig (else the system's preferred proportional face for Japanese, else any face
+// that covers Japanese, said once on stderr), web/FontFile.cpp takes the file fetched
+// beside the page, and Windows takes the file beside the program or the system's
+// Japanese UI font.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backend/Backend.h"
@@ -103,7 +104,7 @@ uint32_t Open(const std::string& name, std::string_view alias) {
   if (reason.empty() &&
       ReadMidiSummary(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), tune,
                       reason) &&
-      !backend::MusicOpen(path)) {
+      !backend::MusicOpen(backend::SoundFile{path, std::move(bytes)})) {
     reason = "the sound device cannot play it";
   }
   if (!reason.empty()) {
@@ -174,16 +175,16 @@ bool sndPlaySound(const std::string& name, uint32_t flags) {
     backend::WaveStop();
     return true;
   }
-  // The back end loads the sound by name; it is handed only a regular file of a sound's
-  // size. A missing one is its to refuse (it ends the sound playing all the same).
+  // The back end is handed the bytes read here, never the name: what plays is what was
+  // checked. A missing file is no error to report; the sound playing ends all the same.
   const std::string path = NativePath(name);
   std::string bytes;
-  if (const int error = ReadRegularFile(path, kMaxSoundBytes, bytes); error && error != ENOENT) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), WhyUnread(error).c_str());
+  if (const int error = ReadRegularFile(path, kMaxSoundBytes, bytes)) {
+    if (error != ENOENT) std::fprintf(stderr, "%s: %s\n", path.c_str(), WhyUnread(error).c_str());
     backend::WaveStop();
     return false;
   }
-  return backend::WavePlay(path, (flags & SND_LOOP) != 0);
+  return backend::WavePlay(backend::SoundFile{path, std::move(bytes)}, (flags & SND_LOOP) != 0);
 }
 
 uint32_t mciSendString(const std::string& command, char* answer, uint32_t answerLength,

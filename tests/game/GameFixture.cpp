@@ -118,6 +118,7 @@ void GameTest::SetUp() {
   WriteBmp("dat/iisugi.bmp", label);
   WriteBmp("dat/tinmoku.bmp", label);
   fs::copy_file(fs::path(QV_SOURCE_DIR) / "dat" / "flame.mid", "dat/flame.mid");
+  fs::copy_file(fs::path(QV_SOURCE_DIR) / "dat" / "open.wav", "dat/open.wav");
   WriteFile("dat/title.txt", plat::Sjis("■■■■\r\n■■"));
   Restart();
 }

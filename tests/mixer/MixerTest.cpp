@@ -45,8 +45,8 @@ class Mixer : public ::testing::Test {
     midi::Write(Path("blip.mid"), midi::File(0, 480, {blip}));
     midi::Write(Path("tone.wav"), SineWave(250));
     midi::Write(Path("wave.mid"), SineWave(250));  // no tune, though named like one
-    // The first call opens the device; a sound that does not exist plays nothing.
-    ASSERT_FALSE(backend::WavePlay(Path("missing.wav"), false));
+    // The first call opens the device; bytes that are no sound play nothing.
+    ASSERT_FALSE(backend::WavePlay(NotASound(), false));
     ASSERT_TRUE(capture::Start()) << "the mixer did not open 16-bit output on the dummy driver";
   }
 
@@ -61,6 +61,11 @@ class Mixer : public ::testing::Test {
   }
 
   static std::string Path(const std::string& name) { return (dir_->Path() / name).string(); }
+  // A file of the folder as the platform hands it over: its name and its bytes.
+  static backend::SoundFile Sound(const std::string& name) {
+    return {Path(name), GetFile(Path(name))};
+  }
+  static backend::SoundFile NotASound() { return {"junk.wav", "RIFF, but no wave at all"}; }
 
   // Waits until the output has been silent for a while (tails of earlier sounds die away).
   static void AwaitSilence() {
@@ -83,7 +88,7 @@ TEST_F(Mixer, TunesPlayThroughFluidSynth) {
   const std::string shipped = std::string(QV_SOURCE_DIR) + "/dat/flame.mid";
   if (fs::exists(shipped)) tunes.push_back(shipped);
   for (const std::string& tune : tunes) {
-    ASSERT_TRUE(backend::MusicOpen(tune)) << tune << ": " << Mix_GetError();
+    ASSERT_TRUE(backend::MusicOpen({tune, GetFile(tune)})) << tune << ": " << Mix_GetError();
     backend::MusicPlayFromStart();
     EXPECT_GT(capture::PeakOver(1000), kAudible) << tune;
     backend::MusicClose();
@@ -95,7 +100,7 @@ TEST_F(Mixer, TunesPlayThroughFluidSynth) {
 // The tune is loaded once and played again from memory, also after it has ended for the
 // mixer too (the synthesiser's tails and grace period are over).
 TEST_F(Mixer, TunePlaysAgainFromTheStartAfterItHasEnded) {
-  ASSERT_TRUE(backend::MusicOpen(Path("blip.mid")));
+  ASSERT_TRUE(backend::MusicOpen(Sound("blip.mid")));
   backend::MusicPlayFromStart();
   EXPECT_GT(capture::PeakOver(300), kAudible);
   AwaitSilence();
@@ -134,12 +139,12 @@ TEST_F(Mixer, TuneThroughThePlatformIsStoppedAtItsOwnLength) {
 }
 
 TEST_F(Mixer, WavePlaysOnceOrLoopsUntilStopped) {
-  ASSERT_TRUE(backend::WavePlay(Path("tone.wav"), false));
+  ASSERT_TRUE(backend::WavePlay(Sound("tone.wav"), false));
   EXPECT_GT(capture::PeakOver(150), kAudible);
   capture::PeakOver(250);
   EXPECT_EQ(capture::PeakOver(300), 0) << "a sound played once goes on after its end";
 
-  ASSERT_TRUE(backend::WavePlay(Path("tone.wav"), true));
+  ASSERT_TRUE(backend::WavePlay(Sound("tone.wav"), true));
   capture::PeakOver(600);
   EXPECT_GT(capture::PeakOver(300), kAudible) << "a looping sound ended";
   backend::WaveStop();
@@ -148,16 +153,38 @@ TEST_F(Mixer, WavePlaysOnceOrLoopsUntilStopped) {
 }
 
 TEST_F(Mixer, NewWaveRequestEndsTheSoundPlayingEvenWhenItFails) {
-  ASSERT_TRUE(backend::WavePlay(Path("tone.wav"), true));
+  ASSERT_TRUE(backend::WavePlay(Sound("tone.wav"), true));
   EXPECT_GT(capture::PeakOver(200), kAudible);
-  EXPECT_FALSE(backend::WavePlay(Path("missing.wav"), false));
+  EXPECT_FALSE(backend::WavePlay(NotASound(), false));
   capture::PeakOver(100);
   EXPECT_EQ(capture::PeakOver(300), 0);
 }
 
-// Without an audio device the game runs silent: every call returns, a sound or tune that
-// exists counts as played, and nothing opens. Run in a fresh process, since the tests above
-// open the device of this one.
+// The back end plays the bytes it is handed, never the file at their name: a file swapped
+// after the platform checked it (here for silence, or for nothing at all) is not what plays.
+TEST_F(Mixer, WhatPlaysIsTheBytesHandedOverNotTheFileAtTheName) {
+  const std::string swapped = Path("swapped.wav");
+  midi::Write(swapped, SineWave(250, 0));  // a silent wave where the checked tone was
+  const std::string toneBytes = GetFile(Path("tone.wav"));
+  for (const std::string& name : {swapped, Path("gone.wav")}) {
+    ASSERT_TRUE(backend::WavePlay({name, toneBytes}, true)) << name;
+    EXPECT_GT(capture::PeakOver(200), kAudible) << name;
+    backend::WaveStop();
+    AwaitSilence();
+  }
+
+  midi::Track rest;  // a tune of the same shape that sounds no note
+  rest.End(1920);
+  midi::Write(Path("swapped.mid"), midi::File(0, 480, {rest}));
+  ASSERT_TRUE(backend::MusicOpen({Path("swapped.mid"), GetFile(Path("tune.mid"))}));
+  backend::MusicPlayFromStart();
+  EXPECT_GT(capture::PeakOver(1000), kAudible);
+  backend::MusicClose();
+}
+
+// Without an audio device the game runs silent: every call returns, a sound or tune counts
+// as played, and nothing opens. Run in a fresh process, since the tests above open the
+// device of this one.
 TEST(NoAudioDevice, EveryCallReturnsAndPlaysNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir dir;
@@ -166,9 +193,12 @@ TEST(NoAudioDevice, EveryCallReturnsAndPlaysNothing) {
   EXPECT_EXIT(
       {
         SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        bool ok = backend::MusicOpen(tune) && !backend::MusicOpen(tune + ".missing");
+        backend::SoundFile file;
+        file.name = tune;
+        file.bytes = GetFile(tune);
+        bool ok = backend::MusicOpen(file);
         backend::MusicPlayFromStart();
-        ok = ok && backend::WavePlay(tune, true) && !backend::WavePlay(tune + ".missing", false);
+        ok = ok && backend::WavePlay(file, true);
         backend::WaveStop();
         backend::MusicClose();
         ok = ok && Mix_QuerySpec(nullptr, nullptr, nullptr) == 0;

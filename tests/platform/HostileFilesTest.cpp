@@ -11,6 +11,7 @@
 
 #include "../common/TempDir.h"
 #include "platform/Files.h"
+#include "platform/SystemFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,7 @@
 // Plays the shipped story (the committed dat/) on the headless back end, the whole game:
-// once with a player who presses FIRE!! whenever the gauge falls below a threshold, who
-// must win, and once with a player who does nothing, who must lose to silence.
+// with a player who presses FIRE!! whenever the gauge falls below a threshold, who must
+// win in every language and in about the same time, and with a player who does nothing,
+// who must lose to silence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/PressTimes.h"
 #include "../common/TempDir.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
@@ -29,17 +31,31 @@ constexpr int kButtonX = 358, kButtonY = 276;  // START on the title page, FIRE!
 constexpr int64_t kStartAt = 1'000'500;        // the START click, just after start-up
 constexpr int32_t kThreshold = 80;
 
-// Runs the game in a fresh folder whose dat/ is the shipped one, so that flag.txt lands
-// there and nowhere else.
+// Makes dat/ of the working folder the shipped data in a language: dat/ itself for the
+// game's own ("", Japanese), or dat/ with the language folder's files over it, as the game
+// takes a file missing from a language's folder from dat/. The back end starts afresh.
+void UseShippedData(const std::string& language) {
+  const fs::path shipped = fs::path(QV_SOURCE_DIR) / "dat";
+  fs::remove_all("dat");
+  fs::remove("flag.txt");
+  // A copy, not a link: not every system the tests run on makes links.
+  fs::copy(shipped, "dat", fs::copy_options::recursive);
+  if (!language.empty())
+    for (const auto& entry : fs::directory_iterator(shipped / language))
+      fs::copy_file(entry.path(), fs::path("dat") / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+  headless::Reset();
+}
+
+// Runs the game in a fresh folder holding the shipped dat/, so that flag.txt lands there
+// and nowhere else.
 class ShippedStory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A copy, not a link: not every system the tests run on makes links.
-    fs::copy(fs::path(QV_SOURCE_DIR) / "dat", "dat", fs::copy_options::recursive);
-    headless::Reset();
-  }
+  void SetUp() override { UseShippedData(""); }
   TempDir dir_;
 };
+
+class ShippedStoryIn : public ShippedStory, public ::testing::WithParamInterface<const char*> {};
 
 // What the threshold player saw and did, in virtual milliseconds.
 struct PlayLog {
@@ -81,33 +97,29 @@ int RunWithPlayer(void (*player)()) {
   return status;
 }
 
-int MaxPressesWithin(const std::vector<int64_t>& t, int64_t windowMs) {
-  int best = 0;
-  for (size_t i = 0, j = 0; j < t.size(); ++j) {
-    while (t[j] - t[i] >= windowMs) ++i;
-    best = std::max(best, static_cast<int>(j - i + 1));
-  }
-  return best;
-}
+struct ThresholdGame {
+  PlayLog log;
+  int status = -1;
+  int64_t endedAt = -1;
+};
 
-int64_t LongestGap(std::vector<int64_t> t, int64_t from, int64_t to) {
-  t.insert(t.begin(), from);
-  t.push_back(to);
-  int64_t gap = 0;
-  for (size_t i = 1; i < t.size(); ++i) gap = std::max(gap, t[i] - t[i - 1]);
-  return gap;
+// One whole game from START with the threshold player, on the data in dat/.
+ThresholdGame PlayToTheEnd() {
+  ThresholdGame game;
+  Log = &game.log;
+  headless::ClickAt(kStartAt, kButtonX, kButtonY);
+  headless::CloseAt(kStartAt + 20 * 60'000);  // only if the game never ends
+  game.status = RunWithPlayer(ThresholdPlayer);
+  Log = nullptr;
+  game.endedAt = headless::Now();
+  return game;
 }
 
 }  // namespace
 
-TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
-  PlayLog log;
-  Log = &log;
-  headless::ClickAt(kStartAt, kButtonX, kButtonY);
-  headless::CloseAt(kStartAt + 20 * 60'000);  // only if the game never ends
-  const int status = RunWithPlayer(ThresholdPlayer);
-  Log = nullptr;
-  const int64_t endedAt = headless::Now();
+TEST_P(ShippedStoryIn, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
+  UseShippedData(GetParam());
+  const auto [log, status, endedAt] = PlayToTheEnd();
 
   // No loss, no error: not a single message box.
   for (const auto& box : headless::Boxes())
@@ -140,6 +152,27 @@ TEST_F(ShippedStory, PressingBelowTheThresholdWinsAndTheStoryIsToldToItsEnd) {
   ASSERT_FALSE(log.presses.empty());
   EXPECT_LE(MaxPressesWithin(log.presses, 5'000), 20);
   EXPECT_LE(LongestGap(log.presses, kStartAt, log.wonAt), 5'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedStoryIn, ::testing::Values("", "en"),
+                         [](const auto& info) { return *info.param ? info.param : "ja"; });
+
+// A translation is the same game: the story takes about as long to tell (it is typed a
+// character a tick, and English needs more characters than Japanese for the same words)
+// and asks about as many presses of the same player.
+TEST_F(ShippedStory, TheEnglishStoryPlaysAsLongAsTheJapaneseWithinAFifth) {
+  const ThresholdGame ja = PlayToTheEnd();
+  UseShippedData("en");
+  const ThresholdGame en = PlayToTheEnd();
+  ASSERT_GE(ja.log.wonAt, 0);
+  ASSERT_GE(en.log.wonAt, 0);
+  const double jaMs = static_cast<double>(ja.endedAt - kStartAt);
+  const double enMs = static_cast<double>(en.endedAt - kStartAt);
+  EXPECT_NEAR(enMs / jaMs, 1.0, 0.2) << "Japanese " << jaMs << " ms, English " << enMs << " ms";
+  const double jaPresses = static_cast<double>(ja.log.presses.size());
+  const double enPresses = static_cast<double>(en.log.presses.size());
+  EXPECT_NEAR(enPresses / jaPresses, 1.0, 0.2)
+      << "Japanese " << jaPresses << " presses, English " << enPresses;
 }
 
 TEST_F(ShippedStory, DoingNothingLosesToSilence) {

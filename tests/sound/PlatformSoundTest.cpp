@@ -136,9 +136,9 @@ TEST_F(PlatformSound, WaveFlagsEmptyNameAndMissingFile) {
       {"dat\\open.wav", plat::SND_ASYNC | plat::SND_NODEFAULT, true, "WavePlay dat/open.wav @0"},
       {"dat\\open.wav", 11, true, "WavePlay dat/open.wav loop @0"},
       {"", 3, true, "WaveStop @0"},
-      {"dat\\missing.wav", 3, false, "WavePlay dat/missing.wav @0"},  // ends the sound playing
-      // Never handed to the back end, which would wait on it or read it whole; the sound
-      // playing ends all the same.
+      // Never handed to the back end, which is given only bytes the platform read whole;
+      // the sound playing ends all the same.
+      {"dat\\missing.wav", 3, false, "WaveStop @0"},
       {"dat\\huge.wav", 3, false, "WaveStop @0"},
       {"dat\\folder.mid", 3, false, "WaveStop @0"},
   };
@@ -148,6 +148,26 @@ TEST_F(PlatformSound, WaveFlagsEmptyNameAndMissingFile) {
     EXPECT_EQ(plat::sndPlaySound(c.name, c.flags), c.plays) << c.name << " " << c.flags;
     EXPECT_EQ(Calls(), Lines{c.call}) << c.name << " " << c.flags;
   }
+}
+
+// The back end is handed the very bytes the platform checked, never a name to open again:
+// a file changed after the check changes nothing of what plays.
+TEST_F(PlatformSound, BackEndIsHandedTheCheckedBytes) {
+  const std::string tune = GetFile("dat/flame.mid"), wave = GetFile("dat/open.wav");
+  PutFile("dat/checked.mid", tune);
+  PutFile("dat/checked.wav", wave);
+  ASSERT_EQ(Mci("open dat\\checked.mid alias Midi1"), 0u);
+  EXPECT_TRUE(plat::sndPlaySound("dat\\checked.wav", plat::SND_ASYNC));
+  PutFile("dat/checked.mid", "swapped");
+  PutFile("dat/checked.wav", "swapped");
+  EXPECT_EQ(Mci("play Midi1 from 0"), 0u);
+  const std::vector<headless::AudioCall>& calls = headless::AudioCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].call, "MusicOpen");
+  EXPECT_EQ(calls[0].bytes, tune);
+  EXPECT_EQ(calls[1].call, "WavePlay");
+  EXPECT_EQ(calls[1].bytes, wave);
+  EXPECT_EQ(calls[2].call, "MusicPlayFromStart");
 }
 
 }  // namespace

@@ -10,10 +10,11 @@ start_on_title_page
 IFS=$'\t' read -r _ _ _ cw ch ol ot ow oh style class title < <(windows list | awk -F'\t' -v id="$game_win" '$1 == id')
 [ "$cw"x"$ch" = 400x312 ] || fail "client area ${cw}x$ch, not 400x312"
 [ "$style" = caption,sysmenu,minimize ] || fail "window style $style"
-# The icon wine hands the X server is the game's own, pixel for pixel (ARGB numbers).
+# The icon wine hands the X server is the game's own, pixel for pixel (ARGB numbers), as
+# the build machine's picture tool drew it in the host build.
 xwin=$(xdotool search --name '^Quorvane$' | head -n1)
 xprop -id "$xwin" -notype 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | tr ',' '\n' >"$scratch/icon.txt"
-sed -n '/kIconRGBA/,$p' "$qv_bin/generated/IconData.h" | tail -n +2 | tr -d ' \n{};' |
+sed -n '/kIconRGBA/,$p' "$qv_host/generated/IconData.h" | tail -n +2 | tr -d ' \n{};' |
   tr ',' '\n' | grep -v '^$' |
   awk '{ v[NR % 4] = $1 } NR % 4 == 0 { printf "%.0f\n", v[0] * 16777216 + v[1] * 65536 + v[2] * 256 + v[3] }' |
   { echo 32; echo 32; cat; } | cmp -s - "$scratch/icon.txt" || fail "the window's icon is not the game's"

@@ -55,7 +55,8 @@ int WaitCount();  // how often the program waited for input or a deadline
 
 struct AudioCall {
   std::string call;  // "WavePlay", "WaveStop", "MusicOpen", "MusicPlayFromStart", "MusicClose"
-  std::string path;
+  std::string path;   // the sound's name, as the platform gave it
+  std::string bytes;  // the sound as the back end was handed it
   bool loop = false;
   int64_t time = 0;
 };

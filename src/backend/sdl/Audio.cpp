@@ -5,17 +5,17 @@
 // loaded once, the tune once when it is opened, and replayed from memory at every restart.
 // Leaves out: any idea of when a tune ends (the platform knows the tune's length; the
 // synthesiser would report the end seconds late, after its release tails).
+// Sounds and tunes come as the bytes the platform checked and are decoded from memory.
 // The audio device is opened at the first call. Without one (no sound card, no server) the
-// game runs silent: every call returns, and the results say whether the file could be
-// played, as if the device were muted. Muting zeroes the mixed output, and holds from the
-// first call, before or after the device opens.
+// game runs silent: every call returns, and the results say the sound played, as if the
+// device were muted. Muting zeroes the mixed output, and holds from the first call, before
+// or after the device opens.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "backend/Backend.h"
 #include "backend/sdl/Synth.h"
@@ -38,11 +38,6 @@ SDL_atomic_t muted;
 // come back where they would be.
 void Silence(int, void* stream, int length, void*) {
   if (SDL_AtomicGet(&muted)) SDL_memset(stream, 0, static_cast<size_t>(length));
-}
-
-bool Exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
 }
 
 void FreeWave() {
@@ -97,10 +92,12 @@ bool AudioReady() {
 
 namespace backend {
 
-bool WavePlay(const std::string& path, bool loop) {
-  if (!AudioReady()) return Exists(path);
+// The mixer decodes the bytes from memory: nothing is opened by name.
+bool WavePlay(const SoundFile& sound, bool loop) {
+  if (!AudioReady()) return true;
   FreeWave();  // a new request ends the sound playing, whether or not the new one plays
-  wave = Mix_LoadWAV(path.c_str());
+  const int size = static_cast<int>(sound.bytes.size());  // the platform bounds it at 16 MiB
+  wave = Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.bytes.data(), size), 1);
   if (wave == nullptr) return false;
   if (Mix_PlayChannel(kWaveChannel, wave, loop ? -1 : 0) < 0) {
     FreeWave();
@@ -115,10 +112,10 @@ void WaveStop() {
 
 // Only a standard MIDI file is taken: anything else would play for a length the platform
 // does not know.
-bool MusicOpen(const std::string& path) {
-  if (!AudioReady()) return Exists(path);
+bool MusicOpen(const SoundFile& tune) {
+  if (!AudioReady()) return true;
   backend::sdl::SynthStop();
-  return synth && backend::sdl::SynthLoad(path);
+  return synth && backend::sdl::SynthLoad(tune.bytes);
 }
 
 // Playing again ends the notes sounding, so the tune starts over from its first tick.

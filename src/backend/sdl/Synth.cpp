@@ -20,8 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 namespace backend::sdl {
@@ -102,13 +101,12 @@ bool SynthOpen(int rate) {
   return true;
 }
 
-bool SynthLoad(const std::string& path) {
-  if (!fluid_is_midifile(path.c_str())) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) return false;
+// The player reads the tune from these bytes at every play (fluid_player_add_mem); a file
+// is never opened by name.
+bool SynthLoad(std::string_view midiFile) {
+  if (midiFile.substr(0, 4) != "MThd") return false;
   SynthStop();
-  S().tune = std::move(bytes);
+  S().tune.assign(midiFile.begin(), midiFile.end());
   return true;
 }
 

@@ -2,15 +2,15 @@
 // the mixer's music hook, so that its settings are ours to choose.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace backend::sdl {
 
 // Starts the synthesiser for output at this rate with the first soundfont found; false
 // when there is none or FluidSynth cannot start.
 bool SynthOpen(int rate);
-// Reads a standard MIDI file into memory for the plays to come; false when it is not one.
-bool SynthLoad(const std::string& path);
+// Keeps the bytes of a standard MIDI file for the plays to come; false when they are not one.
+bool SynthLoad(std::string_view midiFile);
 void SynthPlayFromStart();
 // Silent at once: the tune and every sounding note end.
 void SynthStop();

@@ -1,9 +1,13 @@
-// Message boxes in the browser: the face the platform drew, on a canvas over the game's
-// picture, centred on it at the picture's scale, modal (the game takes no input while it
-// is open), answered as every drawn box is (DrawnBox): Enter, Space, Escape on release, a
-// click or tap on OK. A page cannot be asked to end from outside, so a box never ends
-// with BoxEnd::Close. The text also goes to the console, as a desktop box's goes to stderr
-// when there is nowhere to show it.
+// Message boxes of the browser back end.
+//
+// Provides: the face the platform drew, on a canvas of its own over the game's picture,
+// centred on it at the picture's scale (the page places it), modal (the game takes no
+// input while it is open), answered as every drawn box is (DrawnBox): Enter, Space, Escape
+// on release, a click or tap on OK. The texts also go to the console, as a desktop box's
+// go to stderr when there is nowhere to show them.
+// Leaves out: BoxEnd::Close, since a page cannot be asked to end from outside; and the
+// browser's own dialog (alert), which would stop the page's drawing and look unlike the
+// game's box.
 #include <emscripten.h>
 
 #include <vector>

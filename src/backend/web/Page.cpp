@@ -1,11 +1,18 @@
-// The browser back end: the game's picture on a canvas of the page, input from the page's
-// keyboard, mouse and touch events, the clock and the waits. The page script (web/page.js)
-// queues the events and places the picture; this file hands them to the platform.
-// The game's loops block; each wait here awaits the browser (Asyncify), so the page keeps
-// drawing and a page in a background tab sleeps in the browser's own timers.
-// The page fits the picture to the browser's window at the largest whole scale, so the
-// scale the player asks for with + and - is remembered but not shown; fullscreen is the
-// browser's, asked for from a key press (the browser allows it only then).
+// The browser back end: the page around the game (page.js beside this file) and the calls
+// of the seam that reach it.
+//
+// Provides: the game's picture on a canvas of the page, placed by the page at the largest
+// whole scale that fits the browser's window (shrunk below 1x only where even 1x does not
+// fit, on a phone); input from the page's keyboard, mouse and touch events, which the page
+// queues and this file hands to the platform, with the seam's numbers for them handed to
+// the page as the program starts (kSeamDefined); the clock and the waits, each of which
+// awaits the browser (Asyncify), so the page keeps drawing and a page in a background tab
+// sleeps in the browser's own timers; the title, the clipboard and the browser's
+// fullscreen, asked for from a key press (the browser allows it only then).
+// Leaves out: a window of its own (no position, no outer frame: the page is the window);
+// the scale the player asks for with + and -, which is remembered but not shown, since the
+// page fits the picture to the browser's window; and a close request, which a page
+// cannot be sent.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -19,6 +26,49 @@ namespace backend {
 namespace {
 
 std::vector<uint32_t> rgba;  // the frame as the canvas takes it
+
+// The keys of the seam under the browser's names for them (KeyboardEvent.code); every other
+// key stays the browser's. The keypad's + and - carry kModKeypad, as on the desktop, and C
+// is the game's only with Ctrl (to copy): alone it is left to the page.
+struct PageKey {
+  const char* code;
+  Key key;
+  int mods;
+  bool needsCtrl;
+};
+constexpr PageKey kPageKeys[] = {
+    {"Enter", Key::Return, 0, false},       {"NumpadEnter", Key::Return, 0, false},
+    {"Escape", Key::Escape, 0, false},      {"Space", Key::Space, 0, false},
+    {"Tab", Key::Tab, 0, false},            {"F11", Key::F11, 0, false},
+    {"KeyM", Key::M, 0, false},             {"KeyC", Key::C, 0, true},
+    {"Equal", Key::Plus, 0, false},         {"NumpadAdd", Key::Plus, kModKeypad, false},
+    {"Minus", Key::Minus, 0, false},        {"NumpadSubtract", Key::Minus, kModKeypad, false},
+};
+
+EM_JS(void, JsDefineEvents, (int mouseDown, int mouseUp, int mouseMove, int keyDown, int keyUp,
+                             int ctrl, int alt, int shift), {
+  Module.qv.seam = {
+    kind: {MouseDown: mouseDown, MouseUp: mouseUp, MouseMove: mouseMove, KeyDown: keyDown,
+           KeyUp: keyUp},
+    mod: {Ctrl: ctrl, Alt: alt, Shift: shift},
+  };
+});
+EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl), {
+  Module.qv.keys[UTF8ToString(code)] = {key: key, mods: mods, needsCtrl: needsCtrl};
+});
+
+// Hands the page the seam's numbers before main runs, so that the page never writes them
+// itself; until then the page leaves every key to the browser and queues its pointer
+// events in its own words.
+[[maybe_unused]] const bool kSeamDefined = [] {
+  for (const PageKey& k : kPageKeys)
+    JsDefineKey(k.code, static_cast<int>(k.key), k.mods, k.needsCtrl);
+  using K = InputEvent::Kind;
+  JsDefineEvents(static_cast<int>(K::MouseDown), static_cast<int>(K::MouseUp),
+                 static_cast<int>(K::MouseMove), static_cast<int>(K::KeyDown),
+                 static_cast<int>(K::KeyUp), kModCtrl, kModAlt, kModShift);
+  return true;
+}();
 
 EM_JS(void, JsShowCanvas, (), {
   document.getElementById('status').style.display = 'none';
@@ -66,9 +116,10 @@ EM_JS(void, JsSetFullscreen, (bool on), {
 });
 EM_JS(bool, JsFullscreen, (), { return !!document.fullscreenElement; });
 
-// Takes the next queued event into out[0..5]: kind, x, y, key, mods, repeat.
+// Takes the next queued event into out[0..5]: kind, x, y, key, mods, repeat, in the numbers
+// the page was handed (kSeamDefined).
 EM_JS(bool, JsPollInput, (int* out), {
-  var e = Module.qv.events.shift();
+  var e = Module.qv.takeEvent();
   if (!e) return false;
   for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = e[i];
   return true;

@@ -1,54 +1,40 @@
 // Audio of the win32 back end, through the system's multimedia library.
 //
-// Provides: one wave sound at a time through PlaySoundW from memory, once or looping; one
-// MIDI tune through the MCI sequencer (open ... type sequencer, seek to start and play,
-// close), so the system's own MIDI synthesiser plays it. Muting sets the process's wave
-// and MIDI output volume to nothing.
+// Provides: one wave sound at a time through PlaySoundW from memory (the bytes the platform
+// checked), once or looping; one MIDI tune through the MCI sequencer (open ... type
+// sequencer, seek to start and play, close), so the system's own MIDI synthesiser plays
+// it. The sequencer can only play a file, so it plays a private copy of the checked bytes:
+// a file made fresh in the user's temporary folder (created exclusively, so nothing that
+// stands there already, a link least of all, is reused), removed at the close. Muting sets
+// the process's wave and MIDI output volume to nothing.
 // Leaves out: any idea of when a tune ends (the platform knows the tune's length).
 // Without a wave or MIDI output device the game runs silent: every call returns, and the
-// results say whether the file exists, as if the device were muted.
+// results say the sound played, as if the device were muted.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "backend/Backend.h"
-#include "backend/Unicode.h"
 #include "backend/win32/Win32.h"
 
 
 namespace {
 
 constexpr wchar_t kAlias[] = L"quorvane_music";
-constexpr size_t kMaxWaveBytes = 64u << 20;
 
 struct State {
   std::vector<char> wave;  // the sound playing: PlaySound reads it while it plays
   bool musicOpen = false;
+  std::wstring musicCopy;  // the private copy the sequencer plays; empty: none
   bool muted = false;
 };
 
 State& S() {
   static State s;
   return s;
-}
-
-bool Exists(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool ReadAll(const std::wstring& path, std::vector<char>& bytes) {
-  std::FILE* f = _wfopen(path.c_str(), L"rb");
-  if (!f) return false;
-  bytes.clear();
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= kMaxWaveBytes)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(f) && bytes.size() <= kMaxWaveBytes;
-  std::fclose(f);
-  return ok;
 }
 
 bool LooksLikeWave(const std::vector<char>& bytes) {
@@ -72,16 +58,50 @@ void ApplyVolume() {
     midiOutSetVolume(reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(id)), volume);
 }
 
+// Writes bytes to a file made fresh under a random name in the user's temporary folder
+// (CREATE_NEW fails on anything at the name, a link included, so nothing is followed; a
+// taken name is tried again with another). Returns the file's name, or empty on failure.
+std::wstring WritePrivateCopy(const std::string& bytes) {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"quorvane-%08x%08x.mid", random(), random());
+    const std::wstring path = std::wstring(folder) + name;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      return {};
+    }
+    DWORD written = 0;
+    const bool whole = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                 nullptr) && written == bytes.size();
+    if (CloseHandle(h) && whole) return path;
+    DeleteFileW(path.c_str());
+    return {};
+  }
+  return {};
+}
+
+void RemovePrivateCopy() {
+  if (S().musicCopy.empty()) return;
+  DeleteFileW(S().musicCopy.c_str());
+  S().musicCopy.clear();
+}
+
 }  // namespace
 
 namespace backend {
 
-bool WavePlay(const std::string& path, bool loop) {
+bool WavePlay(const SoundFile& sound, bool loop) {
   StopWave();  // a new request ends the sound playing, whether or not the new one plays
-  const std::wstring wide = Wide(path);
-  if (waveOutGetNumDevs() == 0) return Exists(wide);
+  if (waveOutGetNumDevs() == 0) return true;
   State& s = S();
-  if (!ReadAll(wide, s.wave) || !LooksLikeWave(s.wave)) {
+  s.wave.assign(sound.bytes.begin(), sound.bytes.end());
+  if (!LooksLikeWave(s.wave)) {
     s.wave.clear();
     return false;
   }
@@ -95,21 +115,30 @@ bool WavePlay(const std::string& path, bool loop) {
 
 void WaveStop() { StopWave(); }
 
-bool MusicOpen(const std::string& path) {
+bool MusicOpen(const SoundFile& tune) {
   MusicClose();
-  // MCI takes the name inside its own command string: in the system's own spelling.
-  std::wstring wide = Wide(path);
-  std::replace(wide.begin(), wide.end(), L'/', L'\\');
-  if (midiOutGetNumDevs() == 0) return Exists(wide);
+  if (midiOutGetNumDevs() == 0) return true;
+  State& s = S();
+  s.musicCopy = WritePrivateCopy(tune.bytes);
+  if (s.musicCopy.empty()) {
+    std::fprintf(stderr, "%s: no private copy for the sequencer could be written\n",
+                 tune.name.c_str());
+    return false;
+  }
+  // At an exit without a close, the sequencer lets go of the copy and the copy goes.
+  static const bool closedAtExit = (std::atexit([] { MusicClose(); }), true);
+  (void)closedAtExit;
+  // MCI takes the name inside its own command string, quoted.
   const MCIERROR error =
-      Mci(L"open \"" + wide + L"\" type sequencer alias " + std::wstring(kAlias));
+      Mci(L"open \"" + s.musicCopy + L"\" type sequencer alias " + std::wstring(kAlias));
   if (error != 0) {
     wchar_t text[256] = L"";
     mciGetErrorStringW(error, text, 256);
-    std::fprintf(stderr, "MCI cannot open %s: %ls\n", path.c_str(), text);
+    std::fprintf(stderr, "MCI cannot open %s: %ls\n", tune.name.c_str(), text);
+    RemovePrivateCopy();
     return false;
   }
-  S().musicOpen = true;
+  s.musicOpen = true;
   ApplyVolume();
   return true;
 }
@@ -121,10 +150,11 @@ void MusicPlayFromStart() {
   Mci(L"play " + std::wstring(kAlias));
 }
 
+// The sequencer lets go of its file at the close; only then can the copy be removed.
 void MusicClose() {
-  if (!S().musicOpen) return;
-  Mci(L"close " + std::wstring(kAlias));
+  if (S().musicOpen) Mci(L"close " + std::wstring(kAlias));
   S().musicOpen = false;
+  RemovePrivateCopy();
 }
 
 void SetMuted(bool muted) {

@@ -9,6 +9,7 @@
 
 #include "backend/Unicode.h"
 #include "platform/Files.h"
+#include "platform/SystemFiles.h"
 #include "platform/windows/System.h"  // after the platform's headers: it defines macros
 
 

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/FontEngine.h"
 #include "platform/PlayerSettings.h"
+#include "platform/SystemFiles.h"
 #include "platform/Text.h"
 
 namespace {

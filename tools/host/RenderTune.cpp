@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/sdl/Synth.h"
+#include "backend/web/SoundHash.h"
 #include "platform/MidiFile.h"
 #include "platform/WaveWriter.h"
 
@@ -34,7 +36,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render-tune: %s: %s\n", argv[1], reason.c_str());
     return 1;
   }
-  if (!backend::sdl::SynthOpen(kRate) || !backend::sdl::SynthLoad(argv[1])) return 1;
+  const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!backend::sdl::SynthOpen(kRate) || !backend::sdl::SynthLoad(file)) return 1;
   backend::sdl::SynthPlayFromStart();
   const int64_t frames = (tune.lengthMs + kTailMs) * kRate / 1000;
   std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
@@ -49,8 +52,6 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   if (!out.good()) return 1;
-  uint32_t hash = 2166136261u;
-  for (uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
-  std::printf("%u\n", hash);
+  std::printf("%u\n", backend::web::SoundHash(file));
   return 0;
 }

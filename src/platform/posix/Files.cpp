@@ -1,5 +1,7 @@
-// Files by native name on a POSIX system: names are UTF-8 bytes as they stand.
+// Files by native name on a POSIX system (Linux, and the browser's in-memory file
+// system): names are UTF-8 bytes as they stand.
 #include "platform/Files.h"
+#include "platform/SystemFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,19 @@
-// The page around the game (emitted at the top of quorvane.js): fetches the game's files
-// from beside the page into the in-memory file system before the program starts, keeps
-// the player's files in the browser's storage, places the picture, and queues the input
-// that the back end (src/backend/web) takes.
+// The page around the game, the browser back end's half in the page (emitted at the top
+// of quorvane.js): fetches the game's files from beside the page into the in-memory file
+// system before the program starts, keeps the player's files in the browser's storage,
+// places the picture, queues the input that the back end (Page.cpp beside this file)
+// takes, and plays the sounds it is handed (Audio.cpp).
+// The seam's numbers (event kinds, modifier bits, the keys and the browser's codes for
+// them) are not written here: the back end hands them over as the program starts
+// (kSeamDefined in Page.cpp), from Backend.h itself.
 var qv = Module.qv = {
   frameWidth: 400, frameHeight: 312,
-  events: [],           // [kind, x, y, key, mods], kinds as backend::InputEvent::Kind
+  // Input in the page's own words, {kind: 'MouseDown', x, y, code, ctrl, alt, shift,
+  // repeat}: an event may come before the program has handed over the seam's numbers
+  // (a tap while the page loads); takeEvent gives it in those numbers.
+  events: [],
+  seam: null,           // {kind: {MouseDown: n, ...}, mod: {Ctrl: n, Alt: n, Shift: n}}
+  keys: {},             // KeyboardEvent.code -> {key, mods, needsCtrl}
   wake: null,           // resolves the back end's wait when input arrives
   box: null,            // the open message box: {canvas, width, height}
   storage: null,        // localStorage, or null where the browser refuses it
@@ -102,7 +111,13 @@ qv.persist = function (path) {
 };
 
 // The largest whole scale in device pixels that fits the browser's window, centred on
-// black; where even 1x does not fit, the picture is shrunk to fit.
+// black; where even 1x does not fit, the picture is shrunk to fit. This is the rule of
+// FitFrame (FrameLayout.h) with two differences that keep it here: a window smaller than
+// the frame cuts the picture at its edges on the desktop, while a phone must show it
+// whole, below 1x; and the browser calls this on a resize, while the program may be
+// paused inside a wait (Asyncify), and the page's event handlers never call into the
+// program (its events only queue), so that no second run of the program's code starts
+// amid the first. Positions are CSS pixels, of which one may be several device pixels.
 qv.layout = function () {
   var canvas = Module.canvas;
   var ratio = window.devicePixelRatio || 1;
@@ -120,15 +135,21 @@ qv.layout = function () {
   }
 };
 
-// Keys the game knows, as backend::Key; every other key stays the browser's.
-var KEYS = {Enter: 1, NumpadEnter: 1, Escape: 2, Space: 3, Tab: 4, F11: 5, KeyM: 6, KeyC: 7,
-            Equal: 8, NumpadAdd: 8, Minus: 9, NumpadSubtract: 9};
-var MOUSE_DOWN = 0, MOUSE_UP = 1, MOUSE_MOVE = 2, KEY_DOWN = 3, KEY_UP = 4;
-
 function qvPush(event) {
   qv.events.push(event);
   if (qv.wake) qv.wake();
 }
+
+// The next queued event as the six fields of backend::InputEvent: kind, x, y, key, mods,
+// repeat; null when none is queued. Called by the back end, so the numbers are there.
+qv.takeEvent = function () {
+  var e = qv.events.shift();
+  if (!e) return null;
+  var mod = qv.seam.mod, known = e.code ? qv.keys[e.code] : null;
+  var mods = !known ? 0 : known.mods | (e.ctrl ? mod.Ctrl : 0) | (e.alt ? mod.Alt : 0) |
+                          (e.shift ? mod.Shift : 0);
+  return [qv.seam.kind[e.kind], e.x, e.y, known ? known.key : 0, mods, e.repeat ? 1 : 0];
+};
 
 function qvStartAudio() {
   var Context = window.AudioContext || window.webkitAudioContext;
@@ -139,32 +160,36 @@ function qvStartAudio() {
   if (qv.audio && qv.audio.state === 'suspended') qv.audio.resume();
 }
 
+// A key the game knows goes to the game with its modifiers; what it does (Alt+Enter and
+// F11 fullscreen, M mute, ...) is the platform's to decide. Every other key, and one the
+// game knows only with Ctrl (C, to copy) pressed alone, stays the browser's; so does
+// every key before the program has handed over its keys.
 function qvKey(e, kind) {
-  var key = KEYS[e.code];
-  if (!key) return;
-  // Alt+Enter is fullscreen, as on the desktop; F11 asks the browser the same way.
-  var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) |
-             (e.code === 'NumpadAdd' || e.code === 'NumpadSubtract' ? 8 : 0);
-  if (key === 7 && !e.ctrlKey) return;  // C alone is not the game's
+  var known = qv.keys[e.code];
+  if (!known || (known.needsCtrl && !e.ctrlKey)) return;
   e.preventDefault();
-  if (kind === KEY_DOWN) qvStartAudio();
+  if (kind === 'KeyDown') qvStartAudio();
   // A held key's repeats are marked, so that they toggle nothing, as on the desktop.
-  qvPush([kind, 0, 0, key, mods, e.repeat ? 1 : 0]);
+  qvPush({kind: kind, x: 0, y: 0, code: e.code, ctrl: e.ctrlKey, alt: e.altKey,
+          shift: e.shiftKey, repeat: e.repeat});
 }
 
-// Pointer position in the frame's (or the open box's) pixels.
+// Pointer position in the frame's (or the open box's) pixels, rounded toward minus
+// infinity as ToFrame (FrameLayout.h) rounds: the element's box is given by the browser
+// in CSS pixels, fractional where the scale is not whole, so the mapping divides by the
+// box's own size rather than by a whole scale.
 function qvPointer(e, kind) {
   var target = qv.box ? qv.box.canvas : Module.canvas;
   var width = qv.box ? qv.box.width : qv.frameWidth, height = qv.box ? qv.box.height : qv.frameHeight;
   var r = target.getBoundingClientRect();
   var x = Math.floor((e.clientX - r.left) * width / r.width);
   var y = Math.floor((e.clientY - r.top) * height / r.height);
-  if (kind === MOUSE_DOWN) {
+  if (kind === 'MouseDown') {
     e.preventDefault();
     qvStartAudio();
     Module.canvas.focus();
   }
-  qvPush([kind, x, y, 0, 0, 0]);
+  qvPush({kind: kind, x: x, y: y});
 }
 
 function qvListen() {
@@ -172,12 +197,12 @@ function qvListen() {
   qv.layout();
   window.addEventListener('resize', qv.layout);
   document.addEventListener('fullscreenchange', qv.layout);
-  window.addEventListener('keydown', function (e) { qvKey(e, KEY_DOWN); });
-  window.addEventListener('keyup', function (e) { qvKey(e, KEY_UP); });
+  window.addEventListener('keydown', function (e) { qvKey(e, 'KeyDown'); });
+  window.addEventListener('keyup', function (e) { qvKey(e, 'KeyUp'); });
   // Pointer events cover the mouse and touch alike: a tap is a click.
-  window.addEventListener('pointerdown', function (e) { qvPointer(e, MOUSE_DOWN); });
-  window.addEventListener('pointerup', function (e) { qvPointer(e, MOUSE_UP); });
-  window.addEventListener('pointermove', function (e) { qvPointer(e, MOUSE_MOVE); });
+  window.addEventListener('pointerdown', function (e) { qvPointer(e, 'MouseDown'); });
+  window.addEventListener('pointerup', function (e) { qvPointer(e, 'MouseUp'); });
+  window.addEventListener('pointermove', function (e) { qvPointer(e, 'MouseMove'); });
   window.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   canvas.focus();
 }
@@ -189,9 +214,10 @@ Module.preRun = (Module.preRun || []).concat([function () {
   qvPersistWrites();
 }, qvListen]);
 
-// Sound through Web Audio, which browsers start only after a click or a key. Waves are
-// decoded from the game's own files; a tune plays as rendered at build time from its MIDI
-// file by the desktop's synthesiser (music/NAME.opus, with music/NAME.txt holding the
+// Sound through Web Audio, which browsers start only after a click or a key. A wave is
+// decoded from the bytes the back end hands over (the ones the platform checked), kept
+// under the key the back end gives it; a tune plays as rendered at build time from its
+// MIDI file by the desktop's synthesiser (music/NAME.opus, with music/NAME.txt holding the
 // MIDI file's hash, so a tune swapped without a new rendering is known and stays silent).
 // Everything goes through one gain node: mute silences it at once.
 var sound = qv.sound = {buffers: {}, master: null, muted: false, wave: null, music: null,
@@ -203,31 +229,27 @@ qv.onAudio.push(function (ctx) {
   sound.master.connect(ctx.destination);
 });
 
-function fnv1a(bytes) {
-  var h = 2166136261;
-  for (var i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 16777619) >>> 0;
-  return h;
-}
-
-function decoded(path) {
-  if (!sound.buffers[path]) {
-    var bytes = FS.readFile(path);
-    sound.buffers[path] = qv.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+// The decoded sound kept under key; bytes (a Uint8Array of its own) are decoded only the
+// first time. A rendered tune is read from the page's own music/ files.
+function decoded(key, bytes) {
+  if (!sound.buffers[key]) {
+    if (!bytes) bytes = FS.readFile(key);
+    sound.buffers[key] = qv.audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
         bytes.byteOffset + bytes.byteLength));
-    sound.buffers[path].catch(function () {});
+    sound.buffers[key].catch(function () {});
   }
-  return sound.buffers[path];
+  return sound.buffers[key];
 }
 
-// Starts the file at path from its beginning; returns the playing handle, whose stop()
-// also cancels a start still being decoded.
-function start(path, loop) {
+// Starts the sound kept under key (decoding bytes when it is new) from its beginning;
+// returns the playing handle, whose stop() also cancels a start still being decoded.
+function start(key, bytes, loop, what) {
   var handle = {source: null, stopped: false, stop: function () {
     this.stopped = true;
     if (this.source) { try { this.source.stop(); } catch (e) {} }
   }};
   if (!qv.audio) return handle;
-  decoded(path).then(function (buffer) {
+  decoded(key, bytes).then(function (buffer) {
     if (handle.stopped) return;
     var source = qv.audio.createBufferSource();
     source.buffer = buffer;
@@ -236,16 +258,15 @@ function start(path, loop) {
     source.start();
     handle.source = source;
   }, function () {
-    if (!sound.warned[path]) console.warn('quorvane: ' + path + ' cannot be played');
-    sound.warned[path] = true;
+    if (!sound.warned[key]) console.warn('quorvane: ' + what + ' cannot be played');
+    sound.warned[key] = true;
   });
   return handle;
 }
 
-qv.playWave = function (path, loop) {
+qv.playWave = function (bytes, key, loop) {
   qv.stopWave();
-  if (!FS.analyzePath(path).exists) return false;
-  sound.wave = start(path, loop);
+  sound.wave = start(key, bytes, loop, 'a sound of ' + bytes.length + ' bytes');
   return true;
 };
 qv.stopWave = function () {
@@ -253,13 +274,13 @@ qv.stopWave = function () {
   sound.wave = null;
 };
 
-qv.openMusic = function (path) {
-  var name = path.substring(path.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '');
-  var rendered = '/music/' + name + '.opus', hash = '/music/' + name + '.txt';
-  var ok = FS.analyzePath(rendered).exists && FS.analyzePath(hash).exists &&
-           FS.readFile(hash, {encoding: 'utf8'}).trim() === String(fnv1a(FS.readFile(path)));
+// name: the tune's file without its folder and extension; hash: its bytes' hash as text.
+qv.openMusic = function (name, hash) {
+  var rendered = '/music/' + name + '.opus', hashFile = '/music/' + name + '.txt';
+  var ok = FS.analyzePath(rendered).exists && FS.analyzePath(hashFile).exists &&
+           FS.readFile(hashFile, {encoding: 'utf8'}).trim() === hash;
   if (!ok) {
-    console.warn('quorvane: ' + path + ' has no rendering for the page (make web renders it)');
+    console.warn('quorvane: the tune ' + name + ' has no rendering for the page (make web renders it)');
     return false;
   }
   qv.closeMusic();
@@ -268,7 +289,7 @@ qv.openMusic = function (path) {
 };
 qv.playMusic = function () {
   if (sound.music) sound.music.stop();
-  sound.music = sound.musicFile ? start(sound.musicFile, false) : null;
+  sound.music = sound.musicFile ? start(sound.musicFile, null, false, sound.musicFile) : null;
 };
 qv.closeMusic = function () {
   if (sound.music) sound.music.stop();

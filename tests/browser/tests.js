@@ -112,6 +112,49 @@ async function staysSilent(page, ms) {
   }
 }
 
+// A game controller with the standard mapping in place of navigator.getGamepads(), whose
+// buttons the test presses (padPress) as a player would: down, held a moment, up.
+async function scriptedPad(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard',
+                      timestamp: 0, axes: [0, 0, 0, 0],
+                      buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+    Navigator.prototype.getGamepads = function () { return [window.testPad, null, null, null]; };
+  });
+}
+
+async function padPress(page, index) {
+  const set = (down) => page.evaluate((i, d) => {
+    window.testPad.buttons[i] = {pressed: d, value: d ? 1 : 0};
+  }, index, down);
+  await set(true);
+  await new Promise((r) => setTimeout(r, 120));
+  await set(false);
+  await new Promise((r) => setTimeout(r, 120));
+}
+
+const PAD_A = 0, PAD_BACK = 8;
+const SCENE = {x: 0, y: 0, w: 316, h: 236};
+
+function sameRect(a, b, r) {
+  for (let y = r.y; y < r.y + r.h; ++y) {
+    const i = (y * a.width + r.x) * 3, n = r.w * 3;
+    if (Buffer.compare(a.bgr.subarray(i, i + n), b.bgr.subarray(i, i + n)) !== 0) return false;
+  }
+  return true;
+}
+
+// Two looks at a game 200 ms apart, a second after START.
+async function twoLooks(page) {
+  await shown(page);
+  await clickFrame(page, ...START);
+  await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+  await new Promise((r) => setTimeout(r, 1000));
+  const first = await frame(page);
+  await new Promise((r) => setTimeout(r, 200));
+  return [first, await frame(page)];
+}
+
 const tests = {
   // The title page once its text has faded out is the Linux build's frame, byte for byte.
   'title-frame': () => run('title-frame', async (t) => {
@@ -260,6 +303,40 @@ const tests = {
     await page.touchscreen.tap(left + (START[0] + 0.5) * s, top + (START[1] + 0.5) * s);
     await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
   }),
+
+  // A controller alone: A starts the story, A answers the loss box, Back mutes (and the
+  // setting is remembered).
+  'gamepad-plays': () => run('gamepad-plays', async (t) => {
+    const page = await t.open({beforeLoad: scriptedPad});
+    await shown(page);
+    await padPress(page, PAD_A);
+    await until('the loss box after A started the game', async () => (await boxCaption(page)) === '沈黙');
+    await padPress(page, PAD_A);
+    await until('the box answered by A', async () => (await boxCaption(page)) !== '沈黙');
+    await until('the game-over box', async () => (await boxCaption(page)) === '敗北');
+    await padPress(page, PAD_A);
+    await until('the title page', async () => (await boxCaption(page)) === null);
+    await padPress(page, PAD_BACK);
+    await until('the setting muted', () => page.evaluate(() => {
+      const key = Object.keys(localStorage).find((k) => k.endsWith('/settings.ini'));
+      return key ? /^muted=1$/m.test(localStorage.getItem(key)) : false;
+    }));
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 200', 'だまっていよう。', '#Stop'])}),
+
+  // With the browser's prefers-reduced-motion the scene stands still while the text types
+  // on; without it the scene moves.
+  'reduced-motion': () => run('reduced-motion', async (t) => {
+    const calm = await t.open({beforeLoad: (p) => p.emulateMediaFeatures(
+        [{name: 'prefers-reduced-motion', value: 'reduce'}])});
+    const [a, b] = await twoLooks(calm);
+    if (!sameRect(a, b, SCENE)) throw new Error('the scene moved with reduced motion');
+    if (sameRect(a, b, TEXT)) throw new Error('the text stopped typing with reduced motion');
+    await calm.close();
+    const moving = await t.open();
+    const [c, d] = await twoLooks(moving);
+    if (sameRect(c, d, SCENE)) throw new Error('the scene stood still without reduced motion');
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 0',
+    'カメさん、試しに走ってみよう。まだまだ続くぞ、ずっと続くぞ。', '#Stop'])}),
 
   // A browser that refuses storage: one console line says so, and the game plays on.
   'storage-refused': () => run('storage-refused', async (t) => {

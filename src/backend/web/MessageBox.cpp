@@ -73,6 +73,8 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
       case K::MouseUp: r = box.MouseUp(e.x, e.y, onBox); break;
       case K::KeyDown: r = box.KeyDown(e.key); break;
       case K::KeyUp: r = box.KeyUp(e.key); break;
+      case K::PadDown: r = box.PadDown(e.pad); break;
+      case K::PadUp: r = box.PadUp(e.pad); break;
       case K::Close: r = DrawnBox::Result::None; break;
     }
     if (r == DrawnBox::Result::Redraw) draw();

@@ -46,13 +46,29 @@ constexpr PageKey kPageKeys[] = {
 };
 
 EM_JS(void, JsDefineEvents, (int mouseDown, int mouseUp, int mouseMove, int keyDown, int keyUp,
-                             int ctrl, int alt, int shift), {
+                             int padDown, int padUp, int ctrl, int alt, int shift), {
   Module.qv.seam = {
     kind: {MouseDown: mouseDown, MouseUp: mouseUp, MouseMove: mouseMove, KeyDown: keyDown,
-           KeyUp: keyUp},
+           KeyUp: keyUp, PadDown: padDown, PadUp: padUp},
     mod: {Ctrl: ctrl, Alt: alt, Shift: shift},
   };
 });
+// A button of the Gamepad API's standard mapping (its index in Gamepad.buttons) as the
+// seam names it.
+EM_JS(void, JsDefinePadButton, (int index, int button), {
+  Module.qv.padButtons[index] = button;
+});
+
+// The standard mapping puts A/Cross at 0, B/Circle 1, X/Square 2, Y/Triangle 3,
+// Back/Select 8 and Start 9.
+struct PagePadButton {
+  int index;
+  PadButton button;
+};
+constexpr PagePadButton kPagePadButtons[] = {
+    {0, PadButton::South}, {1, PadButton::East}, {2, PadButton::West},
+    {3, PadButton::North}, {8, PadButton::Back}, {9, PadButton::Start},
+};
 EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl), {
   Module.qv.keys[UTF8ToString(code)] = {key: key, mods: mods, needsCtrl: needsCtrl};
 });
@@ -63,10 +79,13 @@ EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl), 
 [[maybe_unused]] const bool kSeamDefined = [] {
   for (const PageKey& k : kPageKeys)
     JsDefineKey(k.code, static_cast<int>(k.key), k.mods, k.needsCtrl);
+  for (const PagePadButton& b : kPagePadButtons)
+    JsDefinePadButton(b.index, static_cast<int>(b.button));
   using K = InputEvent::Kind;
   JsDefineEvents(static_cast<int>(K::MouseDown), static_cast<int>(K::MouseUp),
                  static_cast<int>(K::MouseMove), static_cast<int>(K::KeyDown),
-                 static_cast<int>(K::KeyUp), kModCtrl, kModAlt, kModShift);
+                 static_cast<int>(K::KeyUp), static_cast<int>(K::PadDown),
+                 static_cast<int>(K::PadUp), kModCtrl, kModAlt, kModShift);
   return true;
 }();
 
@@ -121,7 +140,7 @@ EM_JS(bool, JsFullscreen, (), { return !!document.fullscreenElement; });
 EM_JS(bool, JsPollInput, (int* out), {
   var e = Module.qv.takeEvent();
   if (!e) return false;
-  for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = e[i];
+  for (var i = 0; i < 7; ++i) HEAP32[(out >> 2) + i] = e[i];
   return true;
 });
 
@@ -186,10 +205,10 @@ void Present(const uint8_t* pixels, size_t stride, int width, int height) {
 }
 
 bool PollInput(InputEvent& event) {
-  int e[6];
+  int e[7];
   if (!JsPollInput(e)) return false;
   event = InputEvent{static_cast<InputEvent::Kind>(e[0]), e[1], e[2], static_cast<Key>(e[3]), e[4],
-                     e[5] != 0};
+                     e[5] != 0, static_cast<PadButton>(e[6])};
   return true;
 }
 

@@ -14,6 +14,9 @@ var qv = Module.qv = {
   events: [],
   seam: null,           // {kind: {MouseDown: n, ...}, mod: {Ctrl: n, Alt: n, Shift: n}}
   keys: {},             // KeyboardEvent.code -> {key, mods, needsCtrl}
+  padButtons: {},       // a standard-mapping button's index -> the seam's pad button
+  pads: {},             // Gamepad.index -> the buttons held at the last look
+  padTimer: null,       // looks at the pads while one is connected
   wake: null,           // resolves the back end's wait when input arrives
   box: null,            // the open message box: {canvas, width, height}
   storage: null,        // localStorage, or null where the browser refuses it
@@ -140,16 +143,50 @@ function qvPush(event) {
   if (qv.wake) qv.wake();
 }
 
-// The next queued event as the six fields of backend::InputEvent: kind, x, y, key, mods,
-// repeat; null when none is queued. Called by the back end, so the numbers are there.
+// The next queued event as the seven fields of backend::InputEvent: kind, x, y, key, mods,
+// repeat, pad; null when none is queued. Called by the back end, so the numbers are there.
 qv.takeEvent = function () {
   var e = qv.events.shift();
   if (!e) return null;
   var mod = qv.seam.mod, known = e.code ? qv.keys[e.code] : null;
   var mods = !known ? 0 : known.mods | (e.ctrl ? mod.Ctrl : 0) | (e.alt ? mod.Alt : 0) |
                           (e.shift ? mod.Shift : 0);
-  return [qv.seam.kind[e.kind], e.x, e.y, known ? known.key : 0, mods, e.repeat ? 1 : 0];
+  return [qv.seam.kind[e.kind], e.x || 0, e.y || 0, known ? known.key : 0, mods,
+          e.repeat ? 1 : 0, e.pad || 0];
 };
+
+// Game controllers through the Gamepad API, which has no button events: while a pad is
+// connected the page looks at it 60 times a second and queues each button the game knows
+// as it goes down and comes up (a held button is one press). Only pads with the standard
+// mapping are read, where button 0 is the south one whatever the pad's make.
+function qvLookAtPads() {
+  var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+  var any = false;
+  for (var i = 0; i < pads.length; ++i) {
+    var pad = pads[i];
+    if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+    any = true;
+    var held = qv.pads[pad.index] || {};
+    var now = {};
+    for (var index in qv.padButtons) {
+      var b = pad.buttons[index];
+      now[index] = !!(b && b.pressed);
+      if (now[index] === !!held[index]) continue;
+      if (now[index]) qvStartAudio();
+      qvPush({kind: now[index] ? 'PadDown' : 'PadUp', pad: qv.padButtons[index]});
+    }
+    qv.pads[pad.index] = now;
+  }
+  if (!any && qv.padTimer) {
+    clearInterval(qv.padTimer);
+    qv.padTimer = null;
+  }
+}
+
+function qvPadConnected() {
+  if (!qv.padTimer) qv.padTimer = setInterval(qvLookAtPads, 16);
+  qvLookAtPads();
+}
 
 function qvStartAudio() {
   var Context = window.AudioContext || window.webkitAudioContext;
@@ -204,6 +241,11 @@ function qvListen() {
   window.addEventListener('pointerup', function (e) { qvPointer(e, 'MouseUp'); });
   window.addEventListener('pointermove', function (e) { qvPointer(e, 'MouseMove'); });
   window.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  window.addEventListener('gamepadconnected', qvPadConnected);
+  window.addEventListener('gamepaddisconnected', qvLookAtPads);
+  // A pad already known to the browser (connected on an earlier page) sends no event.
+  var known = navigator.getGamepads ? navigator.getGamepads() : [];
+  for (var i = 0; i < known.length; ++i) if (known[i]) qvPadConnected();
   canvas.focus();
 }
 

@@ -57,26 +57,49 @@ void WidenRow(const uint8_t* row, int x0, int x1, int scale, const PixelFormat32
   }
 }
 
-void PutScaled(const uint8_t* frame, size_t stride, FrameRect rect, int scale, int left,
-               int top, const PixelFormat32& format, const Pixels32& target) {
-  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0 || scale < 1) return;
+void PutScaledWith(const uint8_t* frame, size_t stride, FrameRect rect, int scale, int left,
+                   int top, int bytesPerPixel, const DevicePixels& target,
+                   const RowWidener& widen) {
+  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0 || scale < 1 || bytesPerPixel < 1) return;
   const int run = (rect.x1 - rect.x0) * scale;
   // The part of a scaled row that lies on the target.
   const int dx = left + rect.x0 * scale;
   const int from = std::max(0, -dx);
   const int to = std::min(run, target.width - dx);
   if (to <= from) return;
-  std::vector<uint32_t> row(static_cast<size_t>(run));
+  const size_t size = static_cast<size_t>(bytesPerPixel);
+  const size_t bytes = size * static_cast<size_t>(to - from);
+  // A row that lies whole on the target is widened straight onto its first line there;
+  // one cut at an edge is widened aside and its visible part copied.
+  const bool whole = from == 0 && to == run;
+  std::vector<uint8_t> aside(whole ? 0 : size * static_cast<size_t>(run));
   for (int y = rect.y0; y < rect.y1; ++y) {
-    WidenRow(frame + stride * y, rect.x0, rect.x1, scale, format, row.data());
+    const uint8_t* put = nullptr;  // the row's first line on the target, once there
     for (int j = 0; j < scale; ++j) {
       const int dy = top + y * scale + j;
       if (dy < 0 || dy >= target.height) continue;
-      std::memcpy(target.data + static_cast<size_t>(dy) * target.pitch +
-                      4 * static_cast<size_t>(dx + from),
-                  row.data() + from, 4 * static_cast<size_t>(to - from));
+      uint8_t* line = target.data + static_cast<size_t>(dy) * target.pitch +
+                      size * static_cast<size_t>(dx + from);
+      if (put) {
+        std::memcpy(line, put, bytes);
+      } else if (whole) {
+        widen(frame + stride * y, rect.x0, rect.x1, line);
+      } else {
+        widen(frame + stride * y, rect.x0, rect.x1, aside.data());
+        std::memcpy(line, aside.data() + size * static_cast<size_t>(from), bytes);
+      }
+      put = line;
     }
   }
+}
+
+void PutScaled(const uint8_t* frame, size_t stride, FrameRect rect, int scale, int left,
+               int top, const PixelFormat32& format, const DevicePixels& target) {
+  PutScaledWith(frame, stride, rect, scale, left, top, 4, target,
+                [&](const uint8_t* row, int x0, int x1, uint8_t* out) {
+                  // A 32-bit surface's rows are four-byte aligned.
+                  WidenRow(row, x0, x1, scale, format, reinterpret_cast<uint32_t*>(out));
+                });
 }
 
 }  // namespace backend

@@ -11,7 +11,8 @@ mkdir -p "$out/music"
 flags=$(env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH pkg-config --cflags --libs fluidsynth sdl2)
 # shellcheck disable=SC2086
 c++ -std=c++20 -O1 -Wall -Wextra -I"$src/src" -o "$out/render-tune" "$src/web/RenderTune.cpp" \
-  "$src/src/backend/sdl/Synth.cpp" "$src/src/platform/MidiFile.cpp" $flags
+  "$src/src/backend/sdl/Synth.cpp" "$src/src/backend/sdl/SoundFontCut.cpp" \
+  "$src/src/platform/MidiFile.cpp" $flags
 rm -f "$out/music/"*
 for mid in "$src"/dat/*.mid; do
   [ -e "$mid" ] || continue

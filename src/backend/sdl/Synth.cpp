@@ -1,5 +1,6 @@
-// The music synthesiser: FluidSynth with the small General MIDI soundfont, loaded once,
-// playing one tune from memory.
+// The music synthesiser: FluidSynth with the small General MIDI soundfont, cut to the
+// presets the tune plays when the tune is loaded (SoundFontCut.h), playing one tune from
+// memory.
 // Its settings are chosen for a game that must stay light on a machine without a sound
 // chip of its own: linear interpolation, no reverb and no chorus (with the defaults they
 // are over a third of FluidSynth's work, and the small soundfont gains little from
@@ -24,6 +25,8 @@
 #include <iterator>
 #include <vector>
 
+#include "backend/sdl/SoundFontCut.h"
+
 namespace backend::sdl {
 
 namespace {
@@ -32,6 +35,8 @@ struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;  // the tune playing; null: silent
+  std::string soundFont;             // the soundfont's file
+  int font = FLUID_FAILED;           // FluidSynth's id of the soundfont loaded for the tune
   std::vector<char> tune;            // the MIDI file, read once
   std::vector<float> stereo;         // one block as rendered
   SDL_mutex* lock = nullptr;         // the player, between the game and the audio thread
@@ -91,12 +96,14 @@ bool SynthOpen(int rate) {
   fluid_settings_setnum(s.settings, "synth.gain", 1.0);
   fluid_settings_setstr(s.settings, "player.timing-source", "sample");
   s.synth = new_fluid_synth(s.settings);
-  if (s.synth == nullptr || fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-    std::fprintf(stderr, "cannot start the synthesiser with %s: the game plays no music\n",
-                 soundFont.c_str());
+  if (s.synth == nullptr) {
+    std::fprintf(stderr, "cannot start the synthesiser: the game plays no music\n");
     SynthClose();
     return false;
   }
+  // The soundfont is loaded with each tune, cut to what the tune plays (SoundFontCut.h).
+  AddMemoryLoader(s.synth);
+  s.soundFont = soundFont;
   fluid_synth_set_interp_method(s.synth, -1, FLUID_INTERP_LINEAR);
   s.lock = SDL_CreateMutex();
   return true;
@@ -108,7 +115,20 @@ bool SynthLoad(const std::string& path) {
   std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in.good() && !in.eof()) return false;
   SynthStop();
-  S().tune = std::move(bytes);
+  Synth& s = S();
+  if (s.font == FLUID_FAILED || bytes != s.tune) {
+    SDL_LockMutex(s.lock);
+    if (s.font != FLUID_FAILED) fluid_synth_sfunload(s.synth, s.font, 1);
+    s.font = LoadSoundFontFor(s.synth, s.soundFont, bytes);
+    SDL_UnlockMutex(s.lock);
+    if (s.font == FLUID_FAILED) {
+      std::fprintf(stderr, "cannot load the soundfont %s: the game plays no music\n",
+                   s.soundFont.c_str());
+      s.tune.clear();
+      return false;
+    }
+  }
+  s.tune = std::move(bytes);
   return true;
 }
 
@@ -142,6 +162,7 @@ void SynthClose() {
   if (s.settings) delete_fluid_settings(s.settings);
   s.synth = nullptr;
   s.settings = nullptr;
+  s.font = FLUID_FAILED;
   if (s.lock) {
     SDL_UnlockMutex(s.lock);
     SDL_DestroyMutex(s.lock);

@@ -9,7 +9,8 @@ namespace backend::sdl {
 // Starts the synthesiser for output at this rate with the first soundfont found; false
 // when there is none or FluidSynth cannot start.
 bool SynthOpen(int rate);
-// Reads a standard MIDI file into memory for the plays to come; false when it is not one.
+// Reads a standard MIDI file into memory for the plays to come, with the soundfont cut
+// for it; false when it is not one or the soundfont cannot be loaded.
 bool SynthLoad(const std::string& path);
 void SynthPlayFromStart();
 // Silent at once: the tune and every sounding note end.

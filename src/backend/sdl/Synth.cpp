@@ -182,8 +182,13 @@ void SynthRender(int16_t* out, int frames, int channels) {
   if (s.player) {
     s.stereo.resize(static_cast<size_t>(frames) * 2);
     fluid_synth_write_float(s.synth, frames, s.stereo.data(), 0, 2, s.stereo.data(), 1, 2);
+    // Rounded half away from zero, as lround does, without a library call a sample: the
+    // fraction left after cutting off the whole part is exact for numbers this small.
     auto sample = [](float v) {
-      return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+      const float x = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+      const int whole = static_cast<int>(x);
+      const float fraction = x - static_cast<float>(whole);
+      return static_cast<int16_t>(whole + (fraction >= 0.5f) - (fraction <= -0.5f));
     };
     for (int i = 0; i < frames; ++i) {
       const float left = s.stereo[2 * i], right = s.stereo[2 * i + 1];

@@ -5,14 +5,56 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_SSSE3_WIDENING 1
+#endif
+
 namespace backend {
 
 namespace {
+
+#ifdef QV_SSSE3_WIDENING
+// Four pixels, the low twelve bytes of twelve, as four words.
+__attribute__((target("ssse3"))) inline void PutFour(__m128i twelve, __m128i opaque,
+                                                     uint32_t* out) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_or_si128(_mm_shuffle_epi8(twelve, spread), opaque));
+}
+
+// Sixteen pixels a step: 48 bytes in three loads, each four pixels' bytes moved into their
+// words by one byte shuffle. Returns how many pixels it did (a multiple of sixteen).
+__attribute__((target("ssse3"))) int ExpandUsualSixteens(const uint8_t* p, uint32_t* out,
+                                                          int n, uint32_t alpha) {
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(alpha));
+  int i = 0;
+  for (; i + 16 <= n; i += 16, p += 48, out += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    PutFour(a, opaque, out);                              // bytes 0-11
+    PutFour(_mm_alignr_epi8(b, a, 12), opaque, out + 4);  // bytes 12-23
+    PutFour(_mm_alignr_epi8(c, b, 8), opaque, out + 8);   // bytes 24-35
+    PutFour(_mm_srli_si128(c, 4), opaque, out + 12);      // bytes 36-47
+  }
+  return i;
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
 
 // Red at 16, green at 8, blue at 0 on a little-endian machine is the frame's own blue,
 // green, red with a fourth byte after every three: four pixels are three words.
 void ExpandUsual(const uint8_t* p, uint32_t* out, int n, uint32_t alpha) {
   int i = 0;
+#ifdef QV_SSSE3_WIDENING
+  if (kHasSsse3) {
+    i = ExpandUsualSixteens(p, out, n, alpha);
+    p += 3 * static_cast<size_t>(i);
+    out += i;
+  }
+#endif
   for (; i + 4 <= n; i += 4, p += 12, out += 4) {
     uint32_t w0, w1, w2;
     std::memcpy(&w0, p, 4);

@@ -119,7 +119,8 @@ TEST(FrameChanges, FindsAChangeInEveryByteOfEveryColumn) {
 }
 
 TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
-  const int w = 7, h = 3;  // 7 columns: the four-at-a-time path and its rest
+  // 39 columns: two steps of sixteen, one of four and a rest of three.
+  const int w = 39, h = 3;
   const std::vector<uint8_t> frame = Frame(w, h, 11);
   auto pixel = [&](int x, int y, const backend::PixelFormat32& f) {
     const uint8_t* p = &frame[(static_cast<size_t>(y) * w + x) * 3];
@@ -130,7 +131,7 @@ TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
                                             {0, 8, 16, 0xFF000000}, {24, 16, 8, 0xFF}};
   struct Place {
     int scale, left, top, tw, th;
-  } places[] = {{1, 0, 0, w, h}, {3, 0, 0, 3 * w, 3 * h}, {2, 5, 4, 30, 12}, {3, -4, -2, 10, 5}};
+  } places[] = {{1, 0, 0, w, h}, {3, 0, 0, 3 * w, 3 * h}, {2, 5, 4, 90, 12}, {3, -4, -2, 10, 5}};
   for (const auto& f : formats)
     for (const Place& pl : places) {
       SCOPED_TRACE(::testing::Message() << "red at " << f.redShift << ", scale " << pl.scale

@@ -15,28 +15,36 @@ namespace backend {
 namespace {
 
 #ifdef QV_SSSE3_WIDENING
-// Four pixels, the low twelve bytes of twelve, as four words.
+// Four pixels, the low twelve bytes of twelve, as four words, or as eight with each
+// pixel twice.
 __attribute__((target("ssse3"))) inline void PutFour(__m128i twelve, __m128i opaque,
-                                                     uint32_t* out) {
+                                                     bool doubled, uint32_t* out) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   _mm_or_si128(_mm_shuffle_epi8(twelve, spread), opaque));
+  const __m128i four = _mm_or_si128(_mm_shuffle_epi8(twelve, spread), opaque);
+  if (!doubled) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+    return;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(four, four));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi32(four, four));
 }
 
 // Sixteen pixels a step: 48 bytes in three loads, each four pixels' bytes moved into their
-// words by one byte shuffle. Returns how many pixels it did (a multiple of sixteen).
+// words by one byte shuffle; doubled puts every pixel twice (the window at 2x). Returns
+// how many pixels it did (a multiple of sixteen).
 __attribute__((target("ssse3"))) int ExpandUsualSixteens(const uint8_t* p, uint32_t* out,
-                                                          int n, uint32_t alpha) {
+                                                          int n, uint32_t alpha, bool doubled) {
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(alpha));
+  const int quad = doubled ? 8 : 4;  // words four pixels take
   int i = 0;
-  for (; i + 16 <= n; i += 16, p += 48, out += 16) {
+  for (; i + 16 <= n; i += 16, p += 48, out += 4 * quad) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    PutFour(a, opaque, out);                              // bytes 0-11
-    PutFour(_mm_alignr_epi8(b, a, 12), opaque, out + 4);  // bytes 12-23
-    PutFour(_mm_alignr_epi8(c, b, 8), opaque, out + 8);   // bytes 24-35
-    PutFour(_mm_srli_si128(c, 4), opaque, out + 12);      // bytes 36-47
+    PutFour(a, opaque, doubled, out);                                  // bytes 0-11
+    PutFour(_mm_alignr_epi8(b, a, 12), opaque, doubled, out + quad);      // bytes 12-23
+    PutFour(_mm_alignr_epi8(c, b, 8), opaque, doubled, out + 2 * quad);   // bytes 24-35
+    PutFour(_mm_srli_si128(c, 4), opaque, doubled, out + 3 * quad);       // bytes 36-47
   }
   return i;
 }
@@ -50,7 +58,7 @@ void ExpandUsual(const uint8_t* p, uint32_t* out, int n, uint32_t alpha) {
   int i = 0;
 #ifdef QV_SSSE3_WIDENING
   if (kHasSsse3) {
-    i = ExpandUsualSixteens(p, out, n, alpha);
+    i = ExpandUsualSixteens(p, out, n, alpha, false);
     p += 3 * static_cast<size_t>(i);
     out += i;
   }
@@ -77,11 +85,19 @@ void WidenRow(const uint8_t* row, int x0, int x1, int scale, const PixelFormat32
   // Held in locals: the stores below could otherwise alias the format's fields.
   const int rs = format.redShift, gs = format.greenShift, bs = format.blueShift;
   const uint32_t alpha = format.alpha;
-  const int n = x1 - x0;
+  int n = x1 - x0;
   const bool usual = rs == 16 && gs == 8 && bs == 0 && std::endian::native == std::endian::little;
   if (usual && scale == 1) {
     ExpandUsual(p, out, n, alpha);
   } else if (usual) {
+#ifdef QV_SSSE3_WIDENING
+    if (scale == 2 && kHasSsse3) {
+      const int done = ExpandUsualSixteens(p, out, n, alpha, true);
+      p += 3 * static_cast<size_t>(done);
+      out += 2 * static_cast<size_t>(done);
+      n -= done;
+    }
+#endif
     // Expanded at the frame's size at the row's end, then each pixel widened in place,
     // front to back: a pixel is read before the blocks written over it.
     uint32_t* narrow = out + static_cast<size_t>(n) * scale - n;

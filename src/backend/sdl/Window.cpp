@@ -162,6 +162,12 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
   // The window surface is a plain shared-memory image; SDL would otherwise put it on a GL
   // texture, which on a machine without a GPU loads and runs a software rasteriser.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // The game takes keys, never typed text, so the X input method SDL opens needs no table
+  // of the locale's compose sequences (some 400 KB of heap); a player's own choice of
+  // compose file stands.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("Cannot open the display: ") + SDL_GetError();
     return false;

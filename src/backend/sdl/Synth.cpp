@@ -17,7 +17,6 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,11 +115,11 @@ bool SynthLoad(const std::string& path) {
   if (!in.good() && !in.eof()) return false;
   SynthStop();
   Synth& s = S();
+  // A new tune gets the soundfont cut for it. Nothing plays meanwhile, and FluidSynth
+  // guards its own fonts, so the audio thread is not held up while the font loads.
   if (s.font == FLUID_FAILED || bytes != s.tune) {
-    SDL_LockMutex(s.lock);
     if (s.font != FLUID_FAILED) fluid_synth_sfunload(s.synth, s.font, 1);
     s.font = LoadSoundFontFor(s.synth, s.soundFont, bytes);
-    SDL_UnlockMutex(s.lock);
     if (s.font == FLUID_FAILED) {
       std::fprintf(stderr, "cannot load the soundfont %s: the game plays no music\n",
                    s.soundFont.c_str());

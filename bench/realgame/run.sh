@@ -11,7 +11,10 @@
 #   - at 1x and at 2x (the window's scale set through the player's settings file);
 #   - the resident memory of the game on the title page and in play, anonymous (its own
 #     heap) and file-backed (program and libraries), and how many GL libraries it maps
-#     (target: at most 60 MB in play, no GL on a machine without a GPU).
+#     (target: at most 60 MB in play, no GL on a machine without a GPU);
+#   - the goals beside the figures they judge: the game in play with music at most 0.35
+#     times the trivial program at the same scale in the same run, at most 28 MB in play
+#     with music and 20 MB on the title page.
 # Play is measured silent (no audio device, as on a machine without a sound card) and
 # with SDL's dummy audio device, which takes the music at a real device's pace, so the
 # synthesiser's work is counted.
@@ -125,7 +128,10 @@ trivial() {
   pid=${line##* }
   running=("$pid")
   sleep 1
-  row "trivial program ${1}x, 20 frames a second" "$(cpu "$pid" "$seconds")"
+  local figures
+  figures=$(cpu "$pid" "$seconds")
+  row "trivial program ${1}x, 20 frames a second" "$figures"
+  trivial_cpu[$1]=${figures%%%*}
   stop_child "$pid"
 }
 
@@ -147,12 +153,28 @@ measure_game() {
   win=$(xdotool search --name '^Quorvane$' | head -n1)
   xdotool mousemove --window "$win" $((358 * n)) $((276 * n)) click 1
   sleep 1
-  row "game ${n}x $label, in play" "$(cpu "$pid" "$seconds")"
-  memory_rows+=("$(printf "  %-22s title page: %s\n  %-22s in play:    %s" "game ${n}x $label" "$title_memory" "" "$(memory "$pid")")")
+  local figures play_memory
+  figures=$(cpu "$pid" "$seconds")
+  row "game ${n}x $label, in play" "$figures"
+  play_cpu["$n $audio"]=${figures%%%*}
+  play_memory=$(memory "$pid")
+  memory_rows+=("$(printf "  %-22s title page: %s\n  %-22s in play:    %s" "game ${n}x $label" "$title_memory" "" "$play_memory")")
+  title_mb["$n $audio"]=$(total_mb "$title_memory")
+  play_mb["$n $audio"]=$(total_mb "$play_memory")
   stop_child "$pid"
 }
 
+# total_mb "anon A MB  file F MB ...": A + F.
+total_mb() { awk '{ printf "%.1f", $2 + $5 }' <<<"$1"; }
+
+# goal LABEL FIGURE LIMIT UNIT: one line, the figure beside its limit and whether it is met.
+goal() {
+  awk -v label="$1" -v v="$2" -v limit="$3" -v unit="$4" \
+    'BEGIN { printf "  %-52s %6.2f%s (goal at most %s%s) %s\n", label, v, unit, limit, unit, (v <= limit) ? "met" : "NOT MET" }'
+}
+
 memory_rows=()
+declare -A trivial_cpu play_cpu title_mb play_mb
 trivial 1
 measure_game none 1 "silent"
 measure_game dummy 1 "with music"
@@ -163,3 +185,11 @@ echo
 echo "Resident memory:"
 printf '%s\n' "${memory_rows[@]}"
 echo "  (target: at most 60 MB in play)"
+echo
+echo "Goals:"
+for n in 1 2; do
+  goal "game ${n}x with music in play / trivial program ${n}x" \
+    "$(awk -v g="${play_cpu["$n dummy"]}" -v t="${trivial_cpu[$n]}" 'BEGIN { print (t > 0) ? g / t : 99 }')" 0.35 x
+done
+goal "game 1x with music, in play, resident" "${play_mb["1 dummy"]}" 28 " MB"
+goal "game 1x with music, title page, resident" "${title_mb["1 dummy"]}" 20 " MB"

@@ -25,6 +25,34 @@ void FrameChanges::Reset(int width, int height) {
   kept_.assign(static_cast<size_t>(width) * height * 3, 0);
 }
 
+namespace {
+
+// The first byte at which a and b differ, looking eight bytes at a time; n when none.
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// One past the last byte at which a and b differ, from the end; 0 when none.
+size_t LastDifference(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = n;
+  for (uint64_t x, y; i >= 8; i -= 8) {
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  while (i > 0 && a[i - 1] == b[i - 1]) --i;
+  return i;
+}
+
+}  // namespace
+
 std::vector<FrameRect> FrameChanges::Take(const uint8_t* pixels, size_t stride) {
   constexpr int kBand = 16;
   const size_t rowBytes = Stride();
@@ -36,14 +64,15 @@ std::vector<FrameRect> FrameChanges::Take(const uint8_t* pixels, size_t stride) 
       const uint8_t* now = pixels + stride * y;
       uint8_t* kept = kept_.data() + rowBytes * y;
       if (std::memcmp(now, kept, rowBytes) == 0) continue;
-      size_t first = 0, last = rowBytes;
-      while (now[first] == kept[first]) ++first;
-      while (now[last - 1] == kept[last - 1]) --last;
+      // Only the changed span of the row is scanned twice and kept anew: in play a few
+      // hundred of a row's bytes change, and the rest is as kept.
+      const size_t first = FirstDifference(now, kept, rowBytes);
+      const size_t last = LastDifference(now, kept, rowBytes);
       band.x0 = std::min(band.x0, static_cast<int>(first / 3));
       band.x1 = std::max(band.x1, static_cast<int>((last + 2) / 3));
       band.y0 = std::min(band.y0, y);
       band.y1 = y + 1;
-      std::memcpy(kept, now, rowBytes);
+      std::memcpy(kept + first, now + first, last - first);
     }
     if (band.y1 <= band.y0) continue;
     FrameRect* before = rects.empty() ? nullptr : &rects.back();

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "backend/FrameLayout.h"
 
@@ -24,16 +25,25 @@ struct PixelFormat32 {
 void WidenRow(const uint8_t* row, int x0, int x1, int scale, const PixelFormat32& format,
               uint32_t* out);
 
-// A 32-bit target: pitch bytes from one row to the next.
-struct Pixels32 {
+// A device's pixels: pitch bytes from one row to the next.
+struct DevicePixels {
   uint8_t* data = nullptr;
   int width = 0, height = 0;
   size_t pitch = 0;
 };
 
-// Puts a rectangle of the frame on the target, each pixel as a scale x scale block, with
-// the frame's corner at (left, top); what falls outside the target is cut off.
+// Puts a rectangle of the frame on a 32-bit target, each pixel as a scale x scale block,
+// with the frame's corner at (left, top); what falls outside the target is cut off.
 void PutScaled(const uint8_t* frame, size_t stride, FrameRect rect, int scale, int left,
-               int top, const PixelFormat32& format, const Pixels32& target);
+               int top, const PixelFormat32& format, const DevicePixels& target);
+
+// Fills out with columns [x0, x1) of one frame row in a device's pixels, each pixel
+// repeated scale times.
+using RowWidener = std::function<void(const uint8_t* row, int x0, int x1, uint8_t* out)>;
+
+// PutScaled for a target of any pixel size, which widen knows how to fill.
+void PutScaledWith(const uint8_t* frame, size_t stride, FrameRect rect, int scale, int left,
+                   int top, int bytesPerPixel, const DevicePixels& target,
+                   const RowWidener& widen);
 
 }  // namespace backend

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "backend/FrameLayout.h"
@@ -86,8 +87,40 @@ TEST(FrameChanges, GivesTheChangedColumnsOfEachBandAndJoinsEqualNeighbours) {
   EXPECT_EQ(std::vector<uint8_t>(changes.Pixels(), changes.Pixels() + frame.size()), frame);
 }
 
+// The changed span of a row is found eight bytes at a time and then byte by byte: a
+// change in any byte of any column, in a row whose length is no multiple of eight, gives
+// that column alone, and the kept frame takes it.
+TEST(FrameChanges, FindsAChangeInEveryByteOfEveryColumn) {
+  const int w = 13, h = 2;  // 39 bytes a row
+  for (int x = 0; x < w; ++x)
+    for (int byte = 0; byte < 3; ++byte) {
+      SCOPED_TRACE(::testing::Message() << "column " << x << ", byte " << byte);
+      backend::FrameChanges changes;
+      changes.Reset(w, h);
+      std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 3, 0);
+      frame[static_cast<size_t>(w + x) * 3 + byte] = 1;  // second row
+      const std::vector<FrameRect> rects = changes.Take(frame.data(), w * 3);
+      ASSERT_EQ(rects.size(), 1u);
+      EXPECT_EQ(rects[0].x0, x);
+      EXPECT_EQ(rects[0].x1, x + 1);
+      EXPECT_EQ(rects[0].y0, 1);
+      EXPECT_EQ(rects[0].y1, 2);
+      EXPECT_EQ(std::vector<uint8_t>(changes.Pixels(), changes.Pixels() + frame.size()), frame);
+    }
+  // Two changes far apart in one row: everything between them is kept too.
+  backend::FrameChanges changes;
+  changes.Reset(w, h);
+  std::vector<uint8_t> frame = Frame(w, h, 3);
+  const std::vector<FrameRect> rects = changes.Take(frame.data(), w * 3);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].x0, 0);
+  EXPECT_EQ(rects[0].x1, w);
+  EXPECT_EQ(std::vector<uint8_t>(changes.Pixels(), changes.Pixels() + frame.size()), frame);
+}
+
 TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
-  const int w = 7, h = 3;  // 7 columns: the four-at-a-time path and its rest
+  // 39 columns: two steps of sixteen, one of four and a rest of three.
+  const int w = 39, h = 3;
   const std::vector<uint8_t> frame = Frame(w, h, 11);
   auto pixel = [&](int x, int y, const backend::PixelFormat32& f) {
     const uint8_t* p = &frame[(static_cast<size_t>(y) * w + x) * 3];
@@ -98,7 +131,7 @@ TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
                                             {0, 8, 16, 0xFF000000}, {24, 16, 8, 0xFF}};
   struct Place {
     int scale, left, top, tw, th;
-  } places[] = {{1, 0, 0, w, h}, {3, 0, 0, 3 * w, 3 * h}, {2, 5, 4, 30, 12}, {3, -4, -2, 10, 5}};
+  } places[] = {{1, 0, 0, w, h}, {3, 0, 0, 3 * w, 3 * h}, {2, 5, 4, 90, 12}, {3, -4, -2, 10, 5}};
   for (const auto& f : formats)
     for (const Place& pl : places) {
       SCOPED_TRACE(::testing::Message() << "red at " << f.redShift << ", scale " << pl.scale
@@ -117,6 +150,44 @@ TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
               << "at " << x << "," << y;
         }
     }
+}
+
+// Any pixel size: a 16-bit target widened by the caller, whole and cut at each edge,
+// every scaled line of a frame row the same and nothing outside the frame touched.
+TEST(PutScaled, PutsPixelsOfAnySizeTheCallerWidens) {
+  const int w = 5, h = 3;
+  const std::vector<uint8_t> frame = Frame(w, h, 5);
+  auto value = [&](int x, int y) {
+    const uint8_t* p = &frame[(static_cast<size_t>(y) * w + x) * 3];
+    return static_cast<uint16_t>(p[0] | (p[2] << 8));
+  };
+  struct Place {
+    int scale, left, top, tw, th;
+  } places[] = {{1, 0, 0, w, h}, {2, 1, 1, 12, 8}, {3, -4, -2, 8, 6}, {2, 3, 0, 9, 4}};
+  for (const Place& pl : places) {
+    SCOPED_TRACE(::testing::Message() << "scale " << pl.scale << " at " << pl.left << ","
+                                      << pl.top);
+    const uint16_t untouched = 0xABCD;
+    std::vector<uint16_t> target(static_cast<size_t>(pl.tw) * pl.th, untouched);
+    backend::PutScaledWith(
+        frame.data(), w * 3, {0, 0, w, h}, pl.scale, pl.left, pl.top, 2,
+        {reinterpret_cast<uint8_t*>(target.data()), pl.tw, pl.th, static_cast<size_t>(pl.tw) * 2},
+        [&](const uint8_t* row, int x0, int x1, uint8_t* out) {
+          for (const uint8_t* p = row + 3 * x0; p < row + 3 * x1; p += 3)
+            for (int i = 0; i < pl.scale; ++i, out += 2) {
+              const uint16_t v = static_cast<uint16_t>(p[0] | (p[2] << 8));
+              std::memcpy(out, &v, 2);
+            }
+        });
+    for (int y = 0; y < pl.th; ++y)
+      for (int x = 0; x < pl.tw; ++x) {
+        const int fx = backend::ToFrame(x, pl.left, pl.scale);
+        const int fy = backend::ToFrame(y, pl.top, pl.scale);
+        const bool on = fx >= 0 && fx < w && fy >= 0 && fy < h;
+        ASSERT_EQ(target[static_cast<size_t>(y) * pl.tw + x], on ? value(fx, fy) : untouched)
+            << "at " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

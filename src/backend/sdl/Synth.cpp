@@ -1,5 +1,6 @@
-// The music synthesiser: FluidSynth with the small General MIDI soundfont, loaded once,
-// playing one tune from memory.
+// The music synthesiser: FluidSynth with the small General MIDI soundfont, cut to the
+// presets the tune plays when the tune is loaded (SoundFontCut.h), playing one tune from
+// memory.
 // Its settings are chosen for a game that must stay light on a machine without a sound
 // chip of its own: linear interpolation, no reverb and no chorus (with the defaults they
 // are over a third of FluidSynth's work, and the small soundfont gains little from
@@ -16,12 +17,13 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "backend/sdl/SoundFontCut.h"
 
 namespace backend::sdl {
 
@@ -31,6 +33,8 @@ struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;  // the tune playing; null: silent
+  std::string soundFont;             // the soundfont's file
+  int font = FLUID_FAILED;           // FluidSynth's id of the soundfont loaded for the tune
   std::vector<char> tune;            // the MIDI file, read once
   std::vector<float> stereo;         // one block as rendered
   SDL_mutex* lock = nullptr;         // the player, between the game and the audio thread
@@ -90,12 +94,14 @@ bool SynthOpen(int rate) {
   fluid_settings_setnum(s.settings, "synth.gain", 1.0);
   fluid_settings_setstr(s.settings, "player.timing-source", "sample");
   s.synth = new_fluid_synth(s.settings);
-  if (s.synth == nullptr || fluid_synth_sfload(s.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-    std::fprintf(stderr, "cannot start the synthesiser with %s: the game plays no music\n",
-                 soundFont.c_str());
+  if (s.synth == nullptr) {
+    std::fprintf(stderr, "cannot start the synthesiser: the game plays no music\n");
     SynthClose();
     return false;
   }
+  // The soundfont is loaded with each tune, cut to what the tune plays (SoundFontCut.h).
+  AddMemoryLoader(s.synth);
+  s.soundFont = soundFont;
   fluid_synth_set_interp_method(s.synth, -1, FLUID_INTERP_LINEAR);
   s.lock = SDL_CreateMutex();
   return true;
@@ -106,7 +112,21 @@ bool SynthOpen(int rate) {
 bool SynthLoad(std::string_view midiFile) {
   if (midiFile.substr(0, 4) != "MThd") return false;
   SynthStop();
-  S().tune.assign(midiFile.begin(), midiFile.end());
+  std::vector<char> bytes(midiFile.begin(), midiFile.end());
+  Synth& s = S();
+  // A new tune gets the soundfont cut for it. Nothing plays meanwhile, and FluidSynth
+  // guards its own fonts, so the audio thread is not held up while the font loads.
+  if (s.font == FLUID_FAILED || bytes != s.tune) {
+    if (s.font != FLUID_FAILED) fluid_synth_sfunload(s.synth, s.font, 1);
+    s.font = LoadSoundFontFor(s.synth, s.soundFont, bytes);
+    if (s.font == FLUID_FAILED) {
+      std::fprintf(stderr, "cannot load the soundfont %s: the game plays no music\n",
+                   s.soundFont.c_str());
+      s.tune.clear();
+      return false;
+    }
+  }
+  s.tune = std::move(bytes);
   return true;
 }
 
@@ -140,6 +160,7 @@ void SynthClose() {
   if (s.settings) delete_fluid_settings(s.settings);
   s.synth = nullptr;
   s.settings = nullptr;
+  s.font = FLUID_FAILED;
   if (s.lock) {
     SDL_UnlockMutex(s.lock);
     SDL_DestroyMutex(s.lock);
@@ -159,8 +180,13 @@ void SynthRender(int16_t* out, int frames, int channels) {
   if (s.player) {
     s.stereo.resize(static_cast<size_t>(frames) * 2);
     fluid_synth_write_float(s.synth, frames, s.stereo.data(), 0, 2, s.stereo.data(), 1, 2);
+    // Rounded half away from zero, as lround does, without a library call a sample: the
+    // fraction left after cutting off the whole part is exact for numbers this small.
     auto sample = [](float v) {
-      return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+      const float x = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+      const int whole = static_cast<int>(x);
+      const float fraction = x - static_cast<float>(whole);
+      return static_cast<int16_t>(whole + (fraction >= 0.5f) - (fraction <= -0.5f));
     };
     for (int i = 0; i < frames; ++i) {
       const float left = s.stereo[2 * i], right = s.stereo[2 * i + 1];

@@ -9,7 +9,8 @@ namespace backend::sdl {
 // Starts the synthesiser for output at this rate with the first soundfont found; false
 // when there is none or FluidSynth cannot start.
 bool SynthOpen(int rate);
-// Keeps the bytes of a standard MIDI file for the plays to come; false when they are not one.
+// Keeps the bytes of a standard MIDI file for the plays to come, with the soundfont cut
+// for it; false when they are not one or the soundfont cannot be loaded.
 bool SynthLoad(std::string_view midiFile);
 void SynthPlayFromStart();
 // Silent at once: the tune and every sounding note end.

@@ -123,31 +123,22 @@ void PutPixels(SDL_Surface* surface, const uint8_t* pixels, size_t stride, Frame
   if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return;
   const SDL_PixelFormat* f = surface->format;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const DevicePixels target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h,
+                            static_cast<size_t>(surface->pitch)};
   if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
     PutScaled(pixels, stride, rect, scale, left, top, {f->Rshift, f->Gshift, f->Bshift, f->Amask},
-              {static_cast<uint8_t*>(surface->pixels), surface->w, surface->h,
-               static_cast<size_t>(surface->pitch)});
+              target);
   } else {
-    const int run = (rect.x1 - rect.x0) * scale;
-    const int dx = left + rect.x0 * scale;
-    const int from = std::max(0, -dx), to = std::min(run, surface->w - dx);
-    std::vector<uint32_t> row(static_cast<size_t>(run));
-    for (int y = rect.y0; to > from && y < rect.y1; ++y) {
-      const uint8_t* p = pixels + stride * y + 3 * static_cast<size_t>(rect.x0);
-      uint32_t* out = row.data();
-      for (int x = rect.x0; x < rect.x1; ++x, p += 3) {
-        const uint32_t v = SDL_MapRGB(f, p[2], p[1], p[0]);
-        for (int i = 0; i < scale; ++i) *out++ = v;
-      }
-      for (int j = 0; j < scale; ++j) {
-        const int dy = top + y * scale + j;
-        if (dy < 0 || dy >= surface->h) continue;
-        auto* line = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(dy) * surface->pitch;
-        for (int i = from; i < to; ++i)
-          std::memcpy(line + static_cast<size_t>(dx + i) * f->BytesPerPixel, &row[i],
-                      f->BytesPerPixel);  // little-endian: the low bytes hold the pixel
-      }
-    }
+    const size_t size = f->BytesPerPixel;
+    PutScaledWith(pixels, stride, rect, scale, left, top, f->BytesPerPixel, target,
+                  [&](const uint8_t* row, int x0, int x1, uint8_t* out) {
+                    for (const uint8_t* p = row + 3 * static_cast<size_t>(x0);
+                         p < row + 3 * static_cast<size_t>(x1); p += 3) {
+                      const uint32_t v = SDL_MapRGB(f, p[2], p[1], p[0]);
+                      for (int i = 0; i < scale; ++i, out += size)
+                        std::memcpy(out, &v, size);  // little-endian: the low bytes hold it
+                    }
+                  });
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
@@ -171,6 +162,12 @@ bool OpenWindow(const std::string& titleUtf8, int clientWidth, int clientHeight,
   // The window surface is a plain shared-memory image; SDL would otherwise put it on a GL
   // texture, which on a machine without a GPU loads and runs a software rasteriser.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // The game takes keys, never typed text, so the X input method SDL opens needs no table
+  // of the locale's compose sequences (some 400 KB of heap); a player's own choice of
+  // compose file stands.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("Cannot open the display: ") + SDL_GetError();
     return false;

@@ -61,6 +61,8 @@ window_titled() { windows list | awk -F'\t' -v t="$1" '$12 == t { print $1; exit
 has_window() { [ -n "$(window_titled "$1")" ]; }
 # window_field HANDLE N: field N of the window's line in the list.
 window_field() { windows list | awk -F'\t' -v id="$1" -v n="$2" '$1 == id { print $n }'; }
+# listed HANDLE: the window is still on the screen.
+listed() { [ -n "$(window_field "$1" 1)" ]; }
 
 wait_game_window() {
   wait_until 60 "game window" has_window Quorvane

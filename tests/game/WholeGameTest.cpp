@@ -497,10 +497,14 @@ TEST_F(WholeGame, TitleFadesInSixtyThreeDrawsFrom252To68ThenItsSlotIsIdle) {
   });
   EXPECT_EQ(RunProgram(), 0);
 
+  // 252, 249, ..., 69, then 68: sixty-three drawings.
+  ASSERT_EQ(drawn.size(), 63u);
+  EXPECT_EQ(drawn.front(), 252);
+  EXPECT_EQ(drawn[61], 69);
+  EXPECT_EQ(drawn.back(), 68);
   std::vector<int> expected;
   for (int level = 252; level >= 68; level -= 3) expected.push_back(level);
   expected.push_back(68);
-  ASSERT_EQ(expected.size(), 63u);
   EXPECT_EQ(drawn, expected);
   expected.insert(expected.begin(), 255);
   EXPECT_EQ(brightness, expected);

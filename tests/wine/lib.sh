@@ -88,12 +88,14 @@ play_to_silence() {
 }
 
 # answer TITLE: the box with that title is there; its OK button is pressed and it goes.
+# (The check names the title by a variable: inside wait_until, "$1" would be its own
+# argument, and the wait would end at once with the box still there.)
 answer() {
-  local box
-  box=$(window_titled "$1")
-  [ -n "$box" ] || fail "no box $1"
+  local box title=$1
+  box=$(window_titled "$title")
+  [ -n "$box" ] || fail "no box $title"
   windows ok "$box"
-  wait_until 20 "box $1 closed" eval '! has_window "$1"'
+  wait_until 20 "box $title closed" eval '! has_window "$title"'
 }
 
 # close_game: the window's close request; the game must end by itself with status 0.

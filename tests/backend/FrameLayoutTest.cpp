@@ -105,8 +105,9 @@ TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
   for (size_t i = 0; i < std::size(formats); ++i) {
     SCOPED_TRACE(::testing::Message() << "layout " << i);
     std::vector<uint32_t> target(static_cast<size_t>(w) * h);
-    backend::PutScaled(frame.data(), w * 3, {0, 0, w, h}, 1, 0, 0, formats[i],
-                       {reinterpret_cast<uint8_t*>(target.data()), w, h, static_cast<size_t>(w) * 4});
+    backend::PutScaled(
+        frame.data(), w * 3, {0, 0, w, h}, 1, 0, 0, formats[i],
+        {reinterpret_cast<uint8_t*>(target.data()), w, h, static_cast<size_t>(w) * 4});
     EXPECT_EQ(target[0], firstWords[i][0]);
     EXPECT_EQ(target[2 * w + 6], firstWords[i][1]);
   }

@@ -8,7 +8,10 @@
 # command failed and where, so that no failure goes without its reason. set -E carries
 # this into functions and command substitutions.
 set -E
-trap 'qv_status=$?; echo "FAIL: $(basename "${BASH_SOURCE[0]:-$0}") line $LINENO: $BASH_COMMAND (status $qv_status)" >&2' ERR
+report_failed_command() {
+  echo "FAIL: $(basename "${BASH_SOURCE[1]:-$0}") line $2: $BASH_COMMAND (status $1)" >&2
+}
+trap 'report_failed_command $? $LINENO' ERR
 
 fail() {
   echo "FAIL: $*" >&2
@@ -162,8 +165,10 @@ held_key() {
   xdotool keyup "$key"
   stop_child "$spy_pid"
   presses=$(grep -c '^KeyPress event' "$spy" || true)
-  [ "$presses" -ge 3 ] || fail "$key held for $3 s: the window got $presses key presses, no repeats to act on"
-  [ "$seen" = " 1" ] || [ "$seen" = " 0 1" ] || fail "$key held: $name went${seen:- nowhere} over $presses presses"
+  [ "$presses" -ge 3 ] ||
+    fail "$key held for $3 s: the window got $presses key presses, no repeats to act on"
+  [ "$seen" = " 1" ] || [ "$seen" = " 0 1" ] ||
+    fail "$key held: $name went${seen:- nowhere} over $presses presses"
 }
 
 # pixels FILE X Y W H: one line "x y r g b" per pixel of the rectangle, x and y relative

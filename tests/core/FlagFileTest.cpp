@@ -35,8 +35,9 @@ class FlagFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.emplace();
+    const std::string data = (dir_->Path() / "data").string();
     for (const char* name : {"XDG_DATA_HOME", "APPDATA"})
-      env_.emplace_back(std::make_unique<ScopedEnv>(name, (dir_->Path() / "data").string().c_str()));
+      env_.emplace_back(std::make_unique<ScopedEnv>(name, data.c_str()));
     fallback_ = dir_->Path() / "data" / "quorvane" / "flag.txt";
   }
   void TearDown() override {

@@ -34,4 +34,5 @@ game_pid=$!
 wait_game_window
 wait_until 30 "title page from the dat/ beside the program" shows title_page
 close_game
-echo "ok: window Quorvane, client 400x312, $style, icon, centred, title page, closed with status 0, dat/ beside the program"
+echo "ok: window Quorvane, client 400x312, $style, icon, centred, title page, closed with status 0," \
+  "dat/ beside the program"

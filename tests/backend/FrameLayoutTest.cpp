@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "backend/FrameLayout.h"
@@ -129,6 +130,21 @@ TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {
   };
   const backend::PixelFormat32 formats[] = {{16, 8, 0, 0}, {16, 8, 0, 0xFF000000},
                                             {0, 8, 16, 0xFF000000}, {24, 16, 8, 0xFF}};
+  // Each layout's words for two frame pixels, as the devices name them (XRGB8888,
+  // ARGB8888, ABGR8888, RGBA8888): (0, 0) is blue 0x0B, green 0x12, red 0x19, and (6, 2)
+  // blue 0xEF, green 0xF6, red 0xFD.
+  const uint32_t firstWords[][2] = {{0x0019120B, 0x00FDF6EF}, {0xFF19120B, 0xFFFDF6EF},
+                                    {0xFF0B1219, 0xFFEFF6FD}, {0x19120BFF, 0xFDF6EFFF}};
+  for (size_t i = 0; i < std::size(formats); ++i) {
+    SCOPED_TRACE(::testing::Message() << "layout " << i);
+    std::vector<uint32_t> target(static_cast<size_t>(w) * h);
+    backend::PutScaled(
+        frame.data(), w * 3, {0, 0, w, h}, 1, 0, 0, formats[i],
+        {reinterpret_cast<uint8_t*>(target.data()), w, h, static_cast<size_t>(w) * 4});
+    EXPECT_EQ(target[0], firstWords[i][0]);
+    EXPECT_EQ(target[2 * w + 6], firstWords[i][1]);
+  }
+  // Every place and layout against the words put together from the shifts.
   struct Place {
     int scale, left, top, tw, th;
   } places[] = {{1, 0, 0, w, h}, {3, 0, 0, 3 * w, 3 * h}, {2, 5, 4, 90, 12}, {3, -4, -2, 10, 5}};

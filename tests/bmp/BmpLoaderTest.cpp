@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -418,34 +419,49 @@ TEST_F(LoadBmpFileTest, ReadsThroughABackslashPath) {
   EXPECT_EQ(image.pixels, Bgr({0x030201}));
 }
 
-TEST_F(LoadBmpFileTest, MissingFileMessageInShiftJis) {
-  // 『dat\no-such-image.bmp』を読み込めません（ファイルがありません）
-  const std::string expected =
-      "\x81\x77" "dat\\no-such-image.bmp" "\x81\x78\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdf"
-      "\x82\xdc\x82\xb9\x82\xf1\x81\x69\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0"
-      "\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x6a";
-  EXPECT_EQ(MessageOf("dat\\no-such-image.bmp"), expected);
-}
-
-TEST_F(LoadBmpFileTest, BrokenFileMessageNamesTheFileAndTheReason) {
-  Bytes file = Build({.width = 2, .height = 2, .pixels = Bytes(16, 0)});
-  file.erase(file.end() - 5, file.end());
-  std::string path = Write("short.bmp", file);
-  EXPECT_EQ(plat::ToUtf8(MessageOf(path)),
-            "『" + path + "』を読み込めません（画素データが途中で切れています）");
-}
-
-TEST_F(LoadBmpFileTest, OversizedFileIsRefusedUnread) {
-  // Sparse: larger than any image the pixel limit allows, without taking the disk space.
-  std::string path = Write("huge.bmp", Build({.width = 1, .height = 1, .pixels = {1, 2, 3, 0}}));
-  std::filesystem::resize_file("huge.bmp", plat::kBmpMaxPixels * 4 + (2u << 20));
-  EXPECT_EQ(plat::ToUtf8(MessageOf(path)), "『" + path + "』を読み込めません（ファイルが大きすぎます）");
-}
-
-TEST_F(LoadBmpFileTest, FolderIsNotAFile) {
-  std::filesystem::create_directories("sub.bmp");
-  std::string path = dir_.Path().string() + "\\sub.bmp";
-  EXPECT_EQ(plat::ToUtf8(MessageOf(path)), "『" + path + "』を読み込めません（ファイルではありません）");
+// Each way a file cannot be read names the file and the reason:
+// 『path』を読み込めません（reason）.
+TEST_F(LoadBmpFileTest, AFileThatCannotBeReadIsNamedWithItsReason) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;  // makes the file, returns the path the game gives
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"missing", [] { return std::string("dat\\no-such-image.bmp"); }, "ファイルがありません"},
+      {"cut short",
+       [&] {
+         Bytes file = Build({.width = 2, .height = 2, .pixels = Bytes(16, 0)});
+         file.erase(file.end() - 5, file.end());
+         return Write("short.bmp", file);
+       },
+       "画素データが途中で切れています"},
+      // Sparse: larger than any image the pixel limit allows, without taking the disk space.
+      {"oversized, refused unread",
+       [&] {
+         const std::string path =
+             Write("huge.bmp", Build({.width = 1, .height = 1, .pixels = {1, 2, 3, 0}}));
+         std::filesystem::resize_file("huge.bmp", plat::kBmpMaxPixels * 4 + (2u << 20));
+         return path;
+       },
+       "ファイルが大きすぎます"},
+      {"a folder",
+       [&] {
+         std::filesystem::create_directories("sub.bmp");
+         return dir_.Path().string() + "\\sub.bmp";
+       },
+       "ファイルではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.make();
+    EXPECT_EQ(plat::ToUtf8(MessageOf(path)), "『" + path + "』を読み込めません（" + c.reason + "）");
+  }
+  // The message is Shift-JIS, byte for byte.
+  EXPECT_EQ(MessageOf("dat\\no-such-image.bmp"),
+            "\x81\x77" "dat\\no-such-image.bmp" "\x81\x78\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdf"
+            "\x82\xdc\x82\xb9\x82\xf1\x81\x69\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0"
+            "\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x6a");
 }
 
 }  // namespace

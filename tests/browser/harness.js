@@ -4,39 +4,50 @@
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const CHROMIUM = process.env.QV_CHROMIUM || '/usr/bin/chromium';
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const port = server.address().port;
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
-
-// Serves folder on 127.0.0.1; resolves once the server answers.
+// Serves folder on 127.0.0.1 on a port the system picks as the server binds it (so no
+// other program can take it in between), read from the server's first line; resolves once
+// the server answers.
 async function serve(folder) {
-  const port = await freePort();
-  const child = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'],
-                      {cwd: folder, stdio: 'ignore'});
+  const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
+                      {cwd: folder, stdio: ['ignore', 'pipe', 'pipe']});
+  let said = '';
+  const hear = (chunk) => { said += chunk; };
+  child.stdout.on('data', hear);
+  child.stderr.on('data', hear);
+  let gone = false;
+  child.on('error', (e) => { said += String(e); gone = true; });
+  child.on('exit', () => { gone = true; });
+  let port = 0;
+  for (let i = 0; i < 100 && !port && !gone; ++i) {
+    const m = /port (\d+)/.exec(said);
+    if (m) port = Number(m[1]);
+    else await new Promise((r) => setTimeout(r, 100));
+  }
+  // The request log goes on being read, and dropped, so that it never fills the pipe.
+  child.stdout.off('data', hear);
+  child.stderr.off('data', hear);
+  child.stdout.resume();
+  child.stderr.resume();
+  if (!port) {
+    child.kill();
+    throw new Error(`the server named no port: ${said.trim() || '(nothing said)'}`);
+  }
   const url = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; ++i) {
     try {
       const r = await fetch(url);
       if (r.ok) return {url, stop: () => child.kill()};
-    } catch (e) { /* not yet listening */ }
+    } catch (e) { /* not yet answering */ }
     await new Promise((r) => setTimeout(r, 100));
   }
   child.kill();
-  throw new Error('the server did not start');
+  throw new Error('the server did not answer at ' + url);
 }
 
 async function launch(profile) {

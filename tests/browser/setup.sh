@@ -10,5 +10,4 @@ if ! cmp -s "$src/tests/browser/package-lock.json" "$build/node/package-lock.jso
   cp "$src/tests/browser/package.json" "$src/tests/browser/package-lock.json" "$build/node/"
   (cd "$build/node" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-XDG_CONFIG_HOME="$build/reference/no-settings" \
-  "$host/tests/browser/web-reference-frames" "$src" "$build/reference"
+"$host/tests/browser/web-reference-frames" "$src" "$build/reference"

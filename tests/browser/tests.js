@@ -244,7 +244,9 @@ const tests = {
     await clickFrame(page, ...START);
     await until('the music', async () => (await level(page)) > 0.01);
     await page.keyboard.press('KeyM');
-    await new Promise((r) => setTimeout(r, 200));
+    // Silent within a second (what the tap holds of the moment before M drains away), and
+    // silent from then on.
+    await until('silence after M', async () => (await level(page)) === 0, 1000);
     await staysSilent(page, 1500);
     await page.close();
     page = await t.open({beforeLoad: tapAudio});

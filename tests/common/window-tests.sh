@@ -4,6 +4,15 @@
 # Sourced before anything else; most of it works in $scratch (a folder of the test's own),
 # and wait_until and wait_exit watch $game_pid.
 
+# A command that fails outside fail() ends a test too (set -e); the test then says which
+# command failed and where, so that no failure goes without its reason. set -E carries
+# this into functions and command substitutions.
+set -E
+report_failed_command() {
+  echo "FAIL: $(basename "${BASH_SOURCE[1]:-$0}") line $2: $BASH_COMMAND (status $1)" >&2
+}
+trap 'report_failed_command $? $LINENO' ERR
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -96,10 +105,29 @@ wait_exit() {
   game_pid=
 }
 
+# text_box_settled: the text box shows typed (white) text and has not changed for two
+# seconds; the typing has come to its end. Called again and again by wait_until, it keeps
+# the last look in text-box.txt.
+text_box_settled() {
+  local look=$scratch/text-box.txt
+  shot || return 1
+  pixels "$shot" 8 244 300 60 >"$look.new"
+  awk '$3 >= 200 && $3 == $4 && $4 == $5 { white++ } END { exit white < 20 }' "$look.new" ||
+    return 1
+  if [ -f "$look" ] && cmp -s "$look" "$look.new"; then
+    [ $(($(now_ms) - text_box_since)) -ge 2000 ]
+    return
+  fi
+  mv "$look.new" "$look"
+  text_box_since=$(now_ms)
+  return 1
+}
+
 # The last page of a won story waits for the player: once the epilogue has been typed
-# the game must still be running, and a click ends it.
+# to its end the game must still be running, and a click ends it.
 end_last_page() {
-  sleep 8
+  rm -f "$scratch/text-box.txt"
+  wait_until 60 "the epilogue typed to its end" text_box_settled
   is_running "$game_pid" || fail "the game ended without waiting on its last page"
   click 20 20
 }
@@ -117,10 +145,16 @@ won_to_the_end() {
 # held_key XWINDOW KEY SECONDS SETTINGS NAME: holds KEY down in the X window for SECONDS
 # (the X server auto-repeats it from about half a second on, every 40 ms) while watching
 # the setting NAME in the settings file, which the game rewrites at each toggle: it must
-# change once and stay, however often the key repeats.
+# change once and stay, however often the key repeats. xev listens to the same window
+# beside the game (X gives key events to every client that asks for them), so the test
+# fails when the repeats it guards against never arrived.
 held_key() {
-  local window=$1 key=$2 settings=$4 name=$5 seen="" now end
+  local window=$1 key=$2 settings=$4 name=$5 seen="" now end spy spy_pid presses
+  need_tools xev
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  spy=$scratch/held-$key.log
+  xev -id "$window" -event keyboard >"$spy" 2>&1 &
+  spy_pid=$!
   xdotool keydown "$key"
   end=$(($(now_ms) + $3 * 1000))
   while [ "$(now_ms)" -lt "$end" ]; do
@@ -129,7 +163,12 @@ held_key() {
     sleep 0.01
   done
   xdotool keyup "$key"
-  [ "$seen" = " 1" ] || [ "$seen" = " 0 1" ] || fail "$key held: $name went${seen:- nowhere}"
+  stop_child "$spy_pid"
+  presses=$(grep -c '^KeyPress event' "$spy" || true)
+  [ "$presses" -ge 3 ] ||
+    fail "$key held for $3 s: the window got $presses key presses, no repeats to act on"
+  [ "$seen" = " 1" ] || [ "$seen" = " 0 1" ] ||
+    fail "$key held: $name went${seen:- nowhere} over $presses presses"
 }
 
 # pixels FILE X Y W H: one line "x y r g b" per pixel of the rectangle, x and y relative

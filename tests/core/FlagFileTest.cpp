@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../common/ScopedEnv.h"
 #include "../common/TempDir.h"
 
 #include "core/UnitCore.h"
@@ -33,15 +35,13 @@ class FlagFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.emplace();
-    for (const char* name : {"XDG_DATA_HOME", "APPDATA"}) {
-      const char* old = std::getenv(name);
-      oldEnv_.emplace_back(name, old ? old : "");
-      setenv(name, (dir_->Path() / "data").string().c_str(), 1);
-    }
+    const std::string data = (dir_->Path() / "data").string();
+    for (const char* name : {"XDG_DATA_HOME", "APPDATA"})
+      env_.emplace_back(std::make_unique<ScopedEnv>(name, data.c_str()));
     fallback_ = dir_->Path() / "data" / "quorvane" / "flag.txt";
   }
   void TearDown() override {
-    for (const auto& [name, value] : oldEnv_) setenv(name.c_str(), value.c_str(), 1);
+    env_.clear();
     dir_.reset();
   }
   static void Put(const std::string& bytes) {
@@ -56,7 +56,7 @@ class FlagFile : public ::testing::Test {
     std::ofstream(fallback_, std::ios::binary) << bytes;
   }
   std::optional<TempDir> dir_;
-  std::vector<std::pair<std::string, std::string>> oldEnv_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
   fs::path fallback_;
 };
 
@@ -67,25 +67,31 @@ TEST_F(FlagFile, TheNoteIsItsFiftySixShiftJisBytes) {
 
 TEST_F(FlagFile, OnlyTheExactNoteOnTheFirstLineUnlocks) {
   struct Case {
-    std::string content;
+    const char* name;
+    std::optional<std::string> content;  // none: a folder of that name
     bool unlocks;
   };
   const std::string utf8Note = "観戦の印です。このファイルを残すと観戦モードが選べます。";
-  for (const Case& c : {Case{UnlockNote, true},
-                        {UnlockNote + "\n", true},
-                        {UnlockNote + "\r\nmore lines\r\n", true},
-                        {UnlockNote + " ", false},
-                        {" " + UnlockNote, false},
-                        {UnlockNote.substr(0, 54), false},
-                        {utf8Note, false},
-                        {"", false},
-                        {"\n" + UnlockNote, false}}) {
-    Put(c.content);
-    EXPECT_EQ(CheckFlagFile(), c.unlocks) << plat::ToUtf8(c.content);
+  for (const Case& c : {Case{"the note", UnlockNote, true},
+                        {"the note and LF", UnlockNote + "\n", true},
+                        {"the note, CR LF and more lines", UnlockNote + "\r\nmore lines\r\n", true},
+                        {"a trailing blank", UnlockNote + " ", false},
+                        {"a leading blank", " " + UnlockNote, false},
+                        {"cut short", UnlockNote.substr(0, 54), false},
+                        {"in UTF-8", utf8Note, false},
+                        {"empty", std::string(), false},
+                        {"an LF first", "\n" + UnlockNote, false},
+                        {"a blank line first", "\r\n" + UnlockNote, false},
+                        {"a folder", std::nullopt, false}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("flag.txt");
+    if (c.content)
+      Put(*c.content);
+    else
+      fs::create_directories("flag.txt/inside");
+    EXPECT_EQ(CheckFlagFile(), c.unlocks);
   }
-  fs::remove("flag.txt");
-  EXPECT_FALSE(CheckFlagFile());
-  fs::create_directory("flag.txt");
+  fs::remove_all("flag.txt");
   EXPECT_FALSE(CheckFlagFile());
 }
 
@@ -163,21 +169,15 @@ TEST(DataFolder, FollowsXdgDataHomeWhenAbsoluteElseHome) {
     const char* home;
     std::string folder;
   };
-  const char* oldXdg = std::getenv("XDG_DATA_HOME");
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
   for (const Case& c : {Case{"/x/data", "/home/p", "/x/data/quorvane"},
                         {nullptr, "/home/p", "/home/p/.local/share/quorvane"},
                         {"", "/home/p", "/home/p/.local/share/quorvane"},
                         {"relative/data", "/home/p", "/home/p/.local/share/quorvane"},
                         {nullptr, nullptr, ""}}) {
     SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-    c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
-    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    const ScopedEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
     EXPECT_EQ(plat::DataFolder(), c.folder);
   }
-  oldXdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-  oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
 // WriteFlagFile in the folder `game`, in a child process run as an ordinary user (root

@@ -54,10 +54,11 @@ fi
 chmod 755 "$game"
 qv_game=$game
 export HOME=$scratch/home
-unset XDG_DATA_HOME XDG_RUNTIME_DIR
 
 start_xvfb
 export XDG_CONFIG_HOME=$scratch/config
+# The data folder as the system names it without XDG_DATA_HOME: under the scratch HOME.
+unset XDG_DATA_HOME XDG_RUNTIME_DIR
 start_game "$scratch/elsewhere"
 wait_game_window
 wait_until 20 "title page of the installed game started from an empty folder" shows title_page

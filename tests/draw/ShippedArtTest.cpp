@@ -3,12 +3,14 @@
 // edge that reads over the random-colour backdrop, labels in two colours).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <queue>
+#include <utility>
 
 #include "ArtFile.h"
-#include "Icon.h"
+#include "IconData.h"  // drawn into the build folder by the build
 #include "platform/BmpLoader.h"
 
 namespace draw {
@@ -124,12 +126,40 @@ TEST(ShippedArt, GaugeLabelsAreTwoColoursFillingTheirHeight) {
   }
 }
 
-// The build draws the header the SDL back end compiles in; it must be the current drawing.
-TEST(ShippedArt, TheBuildsIconHeaderIsWhatTheIconDescriptionDraws) {
-  const std::string source = "assets/art/icon.art";
-  Art icon = LoadArt(kSource + "/" + source);
-  std::vector<uint8_t> built = ReadBytes(std::string(QV_BINARY_DIR) + "/generated/IconData.h");
-  EXPECT_EQ(std::string(built.begin(), built.end()), IconHeader(icon, source));
+// The icon pixel at x, y of the header the build drew: R, G, B, A.
+using Rgba = std::array<int, 4>;
+Rgba IconPx(int x, int y) {
+  const unsigned char* p = &kIconRGBA[(y * kIconWidth + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// The header the build drew, as the back end compiles it in, against the description
+// drawn here: each pixel is the picture's colour and opaque, or all zero where the
+// picture has its key colour.
+TEST(ShippedArt, TheBuildsIconIsTheDescriptionsPictureClearAtItsKey) {
+  const Art icon = LoadArt(kSource + "/assets/art/icon.art");
+  ASSERT_TRUE(icon.key);
+  ASSERT_EQ(icon.image.Width(), 32);
+  ASSERT_EQ(icon.image.Height(), 32);
+  ASSERT_EQ(kIconWidth, 32);
+  ASSERT_EQ(kIconHeight, 32);
+  int clear = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const Rgb c = icon.image.At(x, y);
+      const bool key = c == *icon.key;
+      clear += key;
+      const Rgba want = key ? Rgba{0, 0, 0, 0} : Rgba{c.r, c.g, c.b, 255};
+      EXPECT_EQ(IconPx(x, y), want) << "at " << x << "," << y;
+    }
+  // The head stands on a clear ground: the corners are clear, and so is a good part of the
+  // square, but not most of it.
+  for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+    EXPECT_EQ(IconPx(x, y), (Rgba{0, 0, 0, 0})) << x << "," << y;
+  EXPECT_GT(clear, 32 * 32 / 8);
+  EXPECT_LT(clear, 32 * 32 / 2);
+  // A pixel of the face, in the skin colour the description names (#f2b98c).
+  EXPECT_EQ(IconPx(14, 22), (Rgba{0xf2, 0xb9, 0x8c, 255}));
 }
 
 }  // namespace

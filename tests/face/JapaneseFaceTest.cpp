@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../common/ScopedEnv.h"
 #include "../common/TempDir.h"
 #include "platform/FontEngine.h"
 #include "platform/linux/JapaneseFace.h"
@@ -84,7 +85,7 @@ TEST(JapaneseFace, WithoutIPAPGothicStderrNamesTheFaceUsed) {
             "<string>IPAPGothic</string></patelt></pattern></rejectfont></selectfont>\n"
             "</fontconfig>\n";
   }
-  setenv("FONTCONFIG_FILE", (dir.Path() / "fonts.conf").c_str(), 1);
+  const ScopedEnv config("FONTCONFIG_FILE", (dir.Path() / "fonts.conf").c_str());
   EXPECT_EXIT(
       {
         const std::string file = plat::JapaneseFontFile();
@@ -93,7 +94,6 @@ TEST(JapaneseFace, WithoutIPAPGothicStderrNamesTheFaceUsed) {
       ::testing::ExitedWithCode(0),
       "IPAPGothic is not installed \\(Debian package fonts-ipafont-gothic\\); the text is drawn "
       "with /.*\\.tt[fc]");
-  unsetenv("FONTCONFIG_FILE");
 }
 
 }  // namespace

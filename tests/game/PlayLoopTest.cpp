@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,64 @@ TEST_F(PlayLoop, ReloadsAfterAnEditAndKeepsTheGameAfterABrokenOne) {
   EXPECT_EQ(speakers, (std::vector<int32_t>{0, 1, 1, 0, 0}));
   EXPECT_EQ(scale, 2);
   EXPECT_TRUE(headless::Boxes().empty()) << headless::Boxes()[0].text;
+}
+
+// Typed for longer than the second in which a drain of 10 empties the gauge.
+const char* const kLongLine = "ながいながいはなしがまだまだつづいておわらない";
+
+// After a loss the title page comes back; START there starts the story at the label again,
+// not at the top of story.txt (whose part never loses).
+TEST_F(PlayLoop, StartAfterALossGoesBackToTheLabel) {
+  Story({"#PDown 0", "ぼうとう", "#FileGoto 二.txt @場面"});
+  WriteScript(Utf8Path("dat/二.txt"), {"まえ", "@場面", "#PDown 10", "まけ", kLongLine});
+  std::vector<std::string> scriptAtLoss;
+  headless::OnMessageBox([&](const headless::BoxRecord& box) {
+    if (box.caption == "沈黙") scriptAtLoss.push_back(ScriptName);
+  });
+  bool clicked = false;
+  Watch([&] {
+    if (!Form1) return;
+    if (!clicked && headless::Boxes().size() == 2 && Form1->PageTitle->Showing()) {
+      clicked = true;
+      headless::ClickAt(headless::Now() + 100, kMainX, kMainY);
+    }
+    if (headless::Boxes().size() == 4) headless::CloseAt(headless::Now());
+  });
+  headless::CloseAt(kStart + 30'000);
+  EXPECT_EQ(RunProgram(Options({"--at", "二.txt@場面"})), 0);
+  EXPECT_TRUE(clicked) << "the title page never came back after the loss";
+  const std::string second = plat::Sjis("dat\\二.txt");
+  EXPECT_EQ(scriptAtLoss, (std::vector<std::string>{second, second}));
+  std::vector<std::string> captions;
+  for (const auto& box : headless::Boxes()) captions.push_back(box.caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"沈黙", "敗北", "沈黙", "敗北"}));
+  EXPECT_EQ(Typed(), Sjis({"まけ"}));  // typed in both games; never the top of story.txt
+}
+
+// An edit saved while a box is open is not acted on inside the box, nor lost: once the
+// boxes of the loss are answered, the game starts again at the label with the new text.
+TEST_F(PlayLoop, AReloadWaitsWhileABoxIsOpen) {
+  Story({"#PDown 0", "#FileGoto 二.txt @場面"});
+  WriteScript(Utf8Path("dat/二.txt"), {"@場面", "#PDown 10", "まけ", kLongLine});
+  std::vector<size_t> typedAtBox;
+  headless::OnMessageBox([&](const headless::BoxRecord& box) {
+    typedAtBox.push_back(Typed().size());
+    if (box.caption != "沈黙") return;
+    WriteScript(Utf8Path("dat/二.txt"), {"@場面", "#PDown 0", "あたらしい", "#Stop"});
+    WriteFile(Path("reload"), "1");
+  });
+  std::optional<size_t> boxesAtNewText;
+  Watch([&] {
+    if (Typed().size() == 2 && !boxesAtNewText) {
+      boxesAtNewText = headless::Boxes().size();
+      headless::CloseAt(headless::Now());
+    }
+  });
+  headless::CloseAt(kStart + 30'000);
+  EXPECT_EQ(RunProgram(Options({"--at", "二.txt@場面", "--reload-on", "reload"})), 0);
+  EXPECT_EQ(Typed(), Sjis({"まけ", "あたらしい"}));
+  EXPECT_EQ(typedAtBox, (std::vector<size_t>{1, 1})) << "the game moved while a box was open";
+  EXPECT_EQ(boxesAtNewText, std::optional<size_t>(2));
 }
 
 }  // namespace

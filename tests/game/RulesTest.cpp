@@ -1,18 +1,16 @@
-// The rules of power, the main button's captions and the unlock check, called directly
-// on a window that was made but never run.
+// The rules of power and the main button's captions, called directly on a window that
+// was made but never run. (The unlock check is tested with the note's module, in
+// tests/core.)
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "GameFixture.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
-#include "platform/Text.h"
 #include "platform/Toolkit.h"
 #include "sched/MySaying.h"
 #include "sched/MyTime.h"
@@ -20,8 +18,6 @@
 #include "sound/MyMidi.h"
 #include "sound/MyWave.h"
 #include "story/UnitStory.h"
-
-namespace fs = std::filesystem;
 
 namespace gametest {
 namespace {
@@ -197,38 +193,6 @@ TEST_F(Rules, MainButtonFollowsItsExactCaption) {
     EXPECT_EQ(Power, c.powerAfter);
     EXPECT_TRUE(Form1->BtnDummy->Focused());
   }
-}
-
-TEST_F(Rules, OnlyTheNoteAsTheFirstLineUnlocks) {
-  const std::string note = UnlockNote;
-  ASSERT_EQ(note.size(), 56u);
-  ASSERT_EQ(note, plat::Sjis("観戦の印です。このファイルを残すと観戦モードが選べます。"));
-  struct Case {
-    const char* name;
-    std::optional<std::string> content;  // none: a folder of that name
-    bool unlocks;
-  } cases[] = {
-      {"the note", note, true},
-      {"the note and LF", note + "\n", true},
-      {"the note, CR LF and more lines", note + "\r\nmore\r\n", true},
-      {"a trailing blank", note + " ", false},
-      {"cut short", note.substr(0, 54), false},
-      {"in UTF-8", plat::ToUtf8(note), false},
-      {"a blank line first", "\r\n" + note, false},
-      {"empty", std::string(), false},
-      {"a folder", std::nullopt, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all("flag.txt");
-    if (c.content)
-      WriteFile("flag.txt", *c.content);
-    else
-      fs::create_directories("flag.txt/inside");
-    EXPECT_EQ(CheckFlagFile(), c.unlocks);
-  }
-  fs::remove_all("flag.txt");
-  EXPECT_FALSE(CheckFlagFile());
 }
 
 }  // namespace

@@ -481,10 +481,14 @@ TEST_F(WholeGame, TitleFadesInSixtyThreeDrawsFrom252To68ThenItsSlotIsIdle) {
   });
   EXPECT_EQ(RunProgram(), 0);
 
+  // 252, 249, ..., 69, then 68: sixty-three drawings.
+  ASSERT_EQ(drawn.size(), 63u);
+  EXPECT_EQ(drawn.front(), 252);
+  EXPECT_EQ(drawn[61], 69);
+  EXPECT_EQ(drawn.back(), 68);
   std::vector<int> expected;
   for (int level = 252; level >= 68; level -= 3) expected.push_back(level);
   expected.push_back(68);
-  ASSERT_EQ(expected.size(), 63u);
   EXPECT_EQ(drawn, expected);
   expected.insert(expected.begin(), 255);
   EXPECT_EQ(brightness, expected);
@@ -531,6 +535,37 @@ TEST_F(WholeGame, MissingOrEmptyTitleLeavesTheTitleBoxEmptyAndTheGamePlays) {
     EXPECT_EQ(Typed(), Sjis({"はなし"}));
     EXPECT_TRUE(AtScriptEnd());
   }
+}
+
+// A title past its bound of 16 KiB: a box says so, and the title page shows the whole
+// lines that lie within the bound, the line cut by it left out.
+TEST_F(WholeGame, TitlePastItsBoundIsShownInABoxThenItsWholeLinesWithinTheBound) {
+  // 200 lines of 101 bytes with CR LF: 162 of them (16362 bytes) within 16384, the 163rd cut.
+  std::string title;
+  Lines lines;
+  for (int i = 0; i < 200; ++i) {
+    std::string line = "title line " + std::to_string(i);
+    line.resize(99, '.');
+    lines.push_back(line);
+    title += line + "\r\n";
+  }
+  WriteFile("dat/title.txt", title);
+  Story({"はなし"});
+  headless::CloseAt(kStart + 1'000);
+  std::optional<Lines> titleShown;
+  std::optional<size_t> boxesBeforeTitle;
+  Watch([&] {
+    if (titleShown || !Form1 || !Form1->PageTitle->Showing()) return;
+    titleShown = TitleLines;
+    boxesBeforeTitle = headless::Boxes().size();
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_EQ(headless::Boxes().size(), 1u);
+  EXPECT_EQ(headless::Boxes()[0].caption, "Quorvane");
+  EXPECT_EQ(headless::Boxes()[0].text, "『dat\\title.txt』: ファイルが大きすぎます");
+  EXPECT_EQ(boxesBeforeTitle, 1u) << "the title page waited before the box";
+  ASSERT_TRUE(titleShown.has_value());
+  EXPECT_EQ(*titleShown, Lines(lines.begin(), lines.begin() + 162));
 }
 
 // What keeps the game from starting is shown before the window opens, and the program

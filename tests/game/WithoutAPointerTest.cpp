@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../common/ScopedEnv.h"
 #include "GameFixture.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
@@ -54,26 +55,17 @@ class OwnSettings : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"}) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old != nullptr, old ? old : ""});
-      setenv(name, Path("config").string().c_str(), 1);
-    }
+    for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"})
+      settings_.emplace_back(std::make_unique<ScopedEnv>(name, Path("config").string().c_str()));
     Story({"#PDown 0", "とてもながいはなしがまだまだつづきます"});
   }
   void TearDown() override {
-    for (const Saved& s : saved_)
-      s.wasSet ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+    settings_.clear();
     GameTest::TearDown();
   }
 
  private:
-  struct Saved {
-    const char* name;
-    bool wasSet;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
+  std::vector<std::unique_ptr<ScopedEnv>> settings_;
 };
 
 class KeysAndPads : public OwnSettings {

@@ -149,19 +149,20 @@ TEST_F(GfxTest, NoiseStripHasTwoEqualHalvesWithinTheChannelRanges) {
 }
 
 // The noise comes from the shared generator, blue then green then red, pixel by pixel
-// along each row, so a seeded run always shows the same backdrop.
+// along each row, so a seeded run always shows the same backdrop. The first two pixels
+// for seed 99 were worked out apart from the game, from the standard's mt19937_64 (blue
+// 64 + x % 192, then green and red 64 + x % 128); the others pin the rest of the strip.
 TEST_F(GfxTest, NoiseDrawsBlueGreenRedInRowOrder) {
   plat::Randomize(99);
   BuildImages();
-  plat::Randomize(99);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 316; ++x) {
-      Px want;
-      want.b = uint8_t(64 + plat::Random(192));
-      want.g = uint8_t(64 + plat::Random(128));
-      want.r = uint8_t(64 + plat::Random(128));
-      ASSERT_EQ(PixelOf(*NoiseStrip, x, y), want) << x << "," << y;
-    }
+  struct Case {
+    int x, y;
+    Px px;  // blue, green, red
+  } cases[] = {
+      {0, 0, {223, 131, 157}},    {1, 0, {134, 151, 104}},    {315, 0, {135, 149, 83}},
+      {0, 1, {135, 124, 70}},     {158, 117, {238, 122, 135}}, {315, 235, {188, 145, 87}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PixelOf(*NoiseStrip, c.x, c.y), c.px) << c.x << "," << c.y;
 }
 
 TEST_F(GfxTest, GaugeGradientsHaveTheirColumnValues) {

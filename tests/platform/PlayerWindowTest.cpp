@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "../common/ScopedEnv.h"
 #include "backend/headless/Headless.h"
 #include "platform/MessageBoxFace.h"
 #include "platform/PlayerSettings.h"
@@ -75,17 +77,14 @@ class PlayerWindow : public ::testing::Test {
     ASSERT_TRUE(mkdtemp(pattern.data()));
     dir_ = pattern;
     // The settings folder's parent, as each system names it.
-    for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"}) {
-      const char* old = std::getenv(name);
-      oldConfig_.emplace_back(name, old ? old : "");
-      setenv(name, dir_.string().c_str(), 1);
-    }
+    for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"})
+      env_.emplace_back(std::make_unique<ScopedEnv>(name, dir_.string().c_str()));
     headless::Reset(1000);
     headless::SetScreenSize(1920, 1080);
   }
   void TearDown() override {
     window.reset();
-    for (const auto& [name, value] : oldConfig_) setenv(name.c_str(), value.c_str(), 1);
+    env_.clear();
     fs::remove_all(dir_);
   }
   fs::path SettingsFile() const { return dir_ / "quorvane" / "settings.ini"; }
@@ -114,7 +113,7 @@ class PlayerWindow : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::vector<std::pair<std::string, std::string>> oldConfig_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
   std::unique_ptr<plat::Window> window;
   plat::Button* button = nullptr;
   int clicks = 0;

@@ -47,49 +47,62 @@ TEST_F(Store, BeforeAnyLoadTheStoreIsAtItsEnd) {
   EXPECT_EQ(ScriptPos, 0);
 }
 
-TEST_F(Store, EmptyFileHoldsOnlyTheAppendedEnd) {
+// What a load stores: the file's lines as the game reads them, and the end appended.
+TEST_F(Store, ALoadStoresTheLinesAsTheGameReadsThemAndAppendsTheEnd) {
+  auto scrambled = [](const Lines& plain) {
+    std::string text;
+    for (const auto& line : plain) text += line + "\r\n";
+    return Descramble(text);
+  };
+  const std::string first(128, 'a');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool scrambled;
+    Lines stored;
+  } cases[] = {
+      {"an empty file", "", true, {"#End"}},
+      {"comments dropped, labels as their word",
+       scrambled({
+           "// note",
+           "text // note",
+           "\x81\x40@start extra words  // begin",
+           "\x81\x97x at sign",  // full-width "@": an ordinary line
+           "  keep  blanks\t",
+           "",
+           "#Goto @start // back",
+           "a // b // c",
+           "@",
+       }),
+       true,
+       {"", "text ", "@start", "\x81\x97x at sign", "  keep  blanks\t", "", "#Goto @start ",
+        "a ", "@", "#End"}},
+      {"unscrambled, as read", "hello\r\nworld", false, {"hello", "world", "#End"}},
+      // The Ctrl-Z is the 129th byte of the file: the start of a second 128-byte block.
+      {"a Ctrl-Z inside a line kept wherever it falls",
+       first + "\x1A" "b\r\nlast\r\n\x1A" "gone\r\n", false,
+       {first + "\x1A" "b", "last", "#End"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFile("dat/s.txt", c.bytes);
+    ASSERT_TRUE(LoadScript("dat\\s.txt", c.scrambled));
+    EXPECT_EQ(ScriptLines, c.stored);
+    EXPECT_EQ(ScriptSize, static_cast<int>(c.stored.size()));
+    EXPECT_EQ(ScriptPos, 0);
+    EXPECT_EQ(ScriptName, "dat\\s.txt");
+  }
+}
+
+// The appended end is handed out once, and then again and again without moving on.
+TEST_F(Store, TheEndIsHandedOutForeverOnceReached) {
   PutFile("dat/s.txt", "");
   ASSERT_TRUE(LoadScript("dat\\s.txt", true));
-  EXPECT_EQ(ScriptSize, 1);
-  EXPECT_EQ(ScriptPos, 0);
   EXPECT_FALSE(AtScriptEnd());
   EXPECT_EQ(NextLine(), "#End");
   EXPECT_TRUE(AtScriptEnd());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(NextLine(), "#End");
   EXPECT_EQ(ScriptPos, 1);
-  EXPECT_EQ(ScriptName, "dat\\s.txt");
-}
-
-TEST_F(Store, LinesAreStoredWithoutCommentsAndLabelsAsTheirWord) {
-  PutScript("dat/s.txt", {
-                             "// note",
-                             "text // note",
-                             "\x81\x40@start extra words  // begin",
-                             "\x81\x97x at sign",  // full-width "@": an ordinary line
-                             "  keep  blanks\t",
-                             "",
-                             "#Goto @start // back",
-                             "a // b // c",
-                             "@",
-                         });
-  ASSERT_TRUE(LoadScript("dat\\s.txt", true));
-  EXPECT_EQ(ScriptLines, (Lines{"", "text ", "@start", "\x81\x97x at sign", "  keep  blanks\t",
-                                "", "#Goto @start ", "a ", "@", "#End"}));
-  EXPECT_EQ(ScriptSize, 10);
-}
-
-TEST_F(Store, UnscrambledLoadStoresLinesAsRead) {
-  PutFile("dat/p.txt", "hello\r\nworld");
-  ASSERT_TRUE(LoadScript("dat\\p.txt", false));
-  EXPECT_EQ(ScriptLines, (Lines{"hello", "world", "#End"}));
-}
-
-TEST_F(Store, CtrlZInsideALineIsKeptWhereverItFalls) {
-  // The Ctrl-Z is the 129th byte of the file: the start of a second 128-byte block.
-  const std::string first(128, 'a');
-  PutFile("dat/z.txt", first + "\x1A" "b\r\nlast\r\n\x1A" "gone\r\n");
-  ASSERT_TRUE(LoadScript("dat\\z.txt", false));
-  EXPECT_EQ(ScriptLines, (Lines{first + "\x1A" "b", "last", "#End"}));
 }
 
 TEST_F(Store, NineThousandNineHundredNinetyNineLinesFitAndOneMoreIsARangeError) {

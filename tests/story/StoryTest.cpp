@@ -324,8 +324,8 @@ TEST_F(StoryTest, LongStepsBelowTheBoundAreNotTakenForLoops) {
   script.push_back("#Goto @second");
   script.push_back("@second");
   script.push_back("message");
-  EXPECT_EQ(script.size(), static_cast<size_t>(ScriptMaxFileLines));
   StartStory(script);
+  EXPECT_EQ(ScriptSize, ScriptCapacity) << "the script does not fill the store";
   EXPECT_EQ(Step().message, "message");
   EXPECT_TRUE(headless::Boxes().empty());
 }

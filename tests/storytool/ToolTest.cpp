@@ -169,6 +169,26 @@ TEST(StoryTool, CheckReportsWhatWouldStopOrHurtAPlayer) {
        {"dat/p.txt:3: more than 16 words"}},
       {"not Shift-JIS", {{"story.txt", {"#Win", "ok", "bad \x81 byte" }}},
        {"dat/story.txt:3: not valid Shift-JIS at character 5"}},
+      // A line that stops the game from loading its script does not stop the check: the
+      // rest of that script and the scripts it chains to are checked, and every problem
+      // is reported.
+      {"going on after a line that makes the script unloadable",
+       {{"story.txt", {"#Win", seventeen, "#PDown x", "#Goto @nowhere",
+                       "#FileGoto part2.txt @loop", "#FileGoto gone.txt"}},
+        {"part2.txt", {"@loop", "#A", "#Goto @loop"}}},
+       {"dat/story.txt:2: more than 16 words before the comment: the game cannot load the "
+        "script",
+        "dat/story.txt:3: #PDown needs an integer", "dat/story.txt:4: #Goto: no line '@nowhere'",
+        "dat/story.txt:6: #FileGoto: no file dat/gone.txt",
+        "dat/part2.txt:3: the story loops without a message", "\n5 problem(s) found"}},
+      // A "#FileGoto" name resolved as the game does: 表 ends in the byte of a backslash,
+      // and the file is stored under its UTF-8 name.
+      {"a script with a Japanese name",
+       {{"story.txt", {"#FileGoto 表紙.txt @a"}}, {"表紙.txt", {"x", "@a", "#Win", "end"}}},
+       {}},
+      {"a script with a Japanese name and without the label",
+       {{"story.txt", {"#FileGoto 表紙.txt @a"}}, {"表紙.txt", {"#Win", "end"}}},
+       {"dat/story.txt:1: #FileGoto: no line '@a' in dat/表紙.txt"}},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -195,41 +215,6 @@ TEST(StoryTool, CheckReportsWhatWouldStopOrHurtAPlayer) {
 // Writes each script into dat/, scrambled as the game ships it.
 void PutStory(const std::vector<std::pair<std::string, Lines>>& files) {
   for (const auto& [name, lines] : files) PutFile("dat/" + name, Descramble(Sjis(lines)));
-}
-
-// A line that stops the game from loading its script does not stop the check: the rest of
-// that script and the scripts it chains to are checked, and every problem is reported.
-TEST(StoryTool, CheckGoesOnAfterALineThatMakesTheScriptUnloadable) {
-  TempDir dir;
-  std::string seventeen;
-  for (int i = 0; i < 17; ++i) seventeen += "w ";
-  PutStory({{"story.txt", {"#Win", seventeen, "#PDown x", "#Goto @nowhere",
-                           "#FileGoto part2.txt @loop", "#FileGoto gone.txt"}},
-            {"part2.txt", {"@loop", "#A", "#Goto @loop"}}});
-  ToolRun r = Tool("check .");
-  EXPECT_EQ(r.status, 1);
-  for (const std::string e : {"dat/story.txt:2: more than 16 words before the comment: the "
-                              "game cannot load the script",
-                              "dat/story.txt:3: #PDown needs an integer",
-                              "dat/story.txt:4: #Goto: no line '@nowhere'",
-                              "dat/story.txt:6: #FileGoto: no file dat/gone.txt",
-                              "dat/part2.txt:3: the story loops without a message",
-                              "\n5 problem(s) found"})
-    EXPECT_NE(r.output.find(e), std::string::npos) << "wants " << e << "\n" << r.output;
-}
-
-// The checker resolves a "#FileGoto" name as the game does: 表 ends in the byte of a
-// backslash, and the file is stored under its UTF-8 name.
-TEST(StoryTool, CheckFindsAScriptWithAJapaneseName) {
-  TempDir dir;
-  PutStory({{"story.txt", {"#FileGoto 表紙.txt @a"}}, {"表紙.txt", {"x", "@a", "#Win", "end"}}});
-  ToolRun r = Tool("check .");
-  EXPECT_EQ(r.status, 0) << r.output;
-  PutStory({{"表紙.txt", {"#Win", "end"}}});
-  r = Tool("check .");
-  EXPECT_NE(r.output.find("dat/story.txt:1: #FileGoto: no line '@a' in dat/表紙.txt"),
-            std::string::npos)
-      << r.output;
 }
 
 // The checker knows every word of the command table, in any case, and follows a step past

@@ -61,6 +61,8 @@ window_titled() { windows list | awk -F'\t' -v t="$1" '$12 == t { print $1; exit
 has_window() { [ -n "$(window_titled "$1")" ]; }
 # window_field HANDLE N: field N of the window's line in the list.
 window_field() { windows list | awk -F'\t' -v id="$1" -v n="$2" '$1 == id { print $n }'; }
+# listed HANDLE: the window is still on the screen.
+listed() { [ -n "$(window_field "$1" 1)" ]; }
 
 wait_game_window() {
   wait_until 60 "game window" has_window Quorvane
@@ -86,12 +88,14 @@ play_to_silence() {
 }
 
 # answer TITLE: the box with that title is there; its OK button is pressed and it goes.
+# (The check names the title by a variable: inside wait_until, "$1" would be its own
+# argument, and the wait would end at once with the box still there.)
 answer() {
-  local box
-  box=$(window_titled "$1")
-  [ -n "$box" ] || fail "no box $1"
+  local box title=$1
+  box=$(window_titled "$title")
+  [ -n "$box" ] || fail "no box $title"
   windows ok "$box"
-  wait_until 20 "box $1 closed" eval '! has_window "$1"'
+  wait_until 20 "box $title closed" eval '! has_window "$title"'
 }
 
 # close_game: the window's close request; the game must end by itself with status 0.

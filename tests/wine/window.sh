@@ -3,7 +3,8 @@
 # its window is titled Quorvane, has a 400x312 client area, a caption with the system menu
 # and the minimise button but no maximise button and no sizing frame, the program's own
 # icon, and is centred on the screen; the title page shows; the close request ends
-# the program with status 0 and leaves no file behind.
+# the program with status 0 and leaves no file behind. Started from another folder, it
+# finds the dat/ beside it.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_on_title_page
@@ -25,4 +26,14 @@ sed -n '/kIconRGBA/,$p' "$qv_host/generated/IconData.h" | tail -n +2 | tr -d ' \
 close_game
 [ -z "$(ls "$folder" | grep -v -x -e dat -e quorvane.exe -e ipagp.ttf -e IPA_Font_License.txt -e README.txt)" ] ||
   fail "stray files: $(ls "$folder")"
-echo "ok: window Quorvane, client 400x312, $style, icon, centred, title page, closed with status 0"
+
+# Started from a folder without dat/ (a shortcut's own start folder), the program plays the
+# dat/ beside it.
+mkdir -p "$scratch/elsewhere"
+(cd "$scratch/elsewhere" && exec wine "$folder/quorvane.exe") >"$scratch/game-elsewhere.log" 2>&1 &
+game_pid=$!
+wait_game_window
+wait_until 30 "title page from the dat/ beside the program" shows title_page
+close_game
+echo "ok: window Quorvane, client 400x312, $style, icon, centred, title page, closed with status 0," \
+  "dat/ beside the program"

@@ -53,13 +53,18 @@ wait_until 20 "title page after the second loss" shows title_page
 click 358 276
 wait_until 20 "message box 沈黙 a third time" has_window 沈黙
 
-# SIGTERM with the box open: the game ends cleanly and shows no further box.
+# SIGTERM with the box open: the game ends cleanly and shows no further box, which is
+# looked for until the game has gone (afterwards no window of it can exist).
 t0=$(now_ms)
 kill -TERM "$game_pid"
-wait_exit 3
+while is_running "$game_pid"; do
+  ! has_window 敗北 || fail "a second box appeared after SIGTERM"
+  [ $(($(now_ms) - t0)) -lt 3000 ] || fail "the game did not end within 3 s of SIGTERM"
+  sleep 0.05
+done
+wait_exit 1
 [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status after SIGTERM"
 echo "ended $(($(now_ms) - t0)) ms after SIGTERM"
-has_window 敗北 && fail "a second box appeared after SIGTERM"
 
 # SIGINT (Ctrl+C in the terminal that started it) on the title page ends it cleanly too.
 start_game "$scratch/play"

@@ -29,22 +29,30 @@ silent_since() { [ "$(tail -c +$(($1 + 1)) "$scratch/out.raw" | tr -d '\0' | wc 
 size() { stat -c %s "$scratch/out.raw"; }
 sounding_since() { [ "$(($(size) - $1))" -gt 8000 ] && ! silent_since "$1"; }
 
+# silent_end: the output ends in a stretch of zero samples (a fifth of a second), once the
+# device has played out what it took before M.
+silent_end() { [ "$(tail -c 35000 "$scratch/out.raw" | tr -d '\0' | wc -c)" = 0 ]; }
+# grown_since BYTES MORE: the output has gone on for MORE bytes after the first BYTES.
+grown_since() { [ "$(($(size) - $1))" -gt "$2" ]; }
+settings=$scratch/config/quorvane/settings.ini
+setting() { sed -n "s/^$1=//p" "$settings" 2>/dev/null | tr -d '\r'; }
+
 start=$(size)
 wait_until 10 "music in the output" sounding_since "$start"
 key m
-sleep 0.5  # what the device had taken before the key
+wait_until 10 "muted=1 in the settings after M" eval '[ "$(setting muted)" = 1 ]'
+wait_until 10 "silence in the output after M" silent_end
 muted_at=$(size)
-sleep 2
-[ "$(($(size) - muted_at))" -gt 40000 ] || fail "the output stopped instead of going on silent"
+wait_until 10 "the output going on, silent, after M" grown_since "$muted_at" 40000
 silent_since "$muted_at" || fail "sound in the output after M"
 key m
 back_at=$(size)
 wait_until 10 "sound again after M again" sounding_since "$back_at"
 
-settings=$scratch/config/quorvane/settings.ini
 held_key "$game_win" m 2 "$settings" muted
+wait_until 10 "silence in the output after a held M" silent_end
 muted_at=$(size)
-sleep 1
+wait_until 10 "the output going on after a held M" grown_since "$muted_at" 40000
 silent_since "$muted_at" || fail "sound in the output after a held M"
 held_key "$game_win" F11 2 "$settings" fullscreen
 

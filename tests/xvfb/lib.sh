@@ -38,13 +38,13 @@ clean_up_at_exit "$qv_bin/tests/xvfb/failed-$test_name"
 
 source "$qv_src/scripts/xvfb.sh"
 
-# start_xvfb [WIDTHxHEIGHT]: an X server of its own (1024x768 unless told), silent audio
-# and settings kept in the scratch folder, never the developer's own.
+# start_xvfb [WIDTHxHEIGHT]: an X server of its own (1024x768 unless told), silent audio,
+# and settings and unlock note kept in the scratch folder, never the developer's own.
 start_xvfb() {
   xvfb_start "$scratch" "${1:-1024x768}" || fail "no X server"
   # The same silent audio path on every machine, and no music out of a developer's speakers.
   export SDL_AUDIODRIVER=dummy
-  export XDG_CONFIG_HOME=$scratch/config
+  export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 }
 
 # start_window_manager: openbox on the test's X server, with its default settings (not the

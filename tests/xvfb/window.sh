@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game opens its window on an X server: captioned Quorvane, a 400x312 client
 # area centred on the 1024x768 screen, the title page in the page grey with its START
-# button; the window's close request ends the program with status 0.
+# button; the window's close request ends the program with status 0. Started from another
+# folder, the game finds the dat/ beside the program.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
@@ -23,4 +24,15 @@ page_and_button() {
 wait_until 20 "title page in the page grey (68,68,68)" shows page_and_button
 
 close_game
-echo "ok: window, client area, page colour, clean close"
+
+# Started from a folder without dat/ (a menu, a file manager), the game plays the dat/
+# beside the program.
+mkdir -p "$scratch/beside" "$scratch/elsewhere"
+cp "$qv_game" "$scratch/beside/quorvane"
+make_dat "$scratch/beside"
+(cd "$scratch/elsewhere" && exec "$scratch/beside/quorvane") >"$scratch/game-beside.log" 2>&1 &
+game_pid=$!
+wait_game_window
+wait_until 20 "title page from the dat/ beside the program" shows page_and_button
+close_game
+echo "ok: window, client area, page colour, clean close, dat/ beside the program"

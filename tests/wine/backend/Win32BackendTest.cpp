@@ -13,9 +13,11 @@ namespace {
 using backend::InputEvent;
 using Kind = InputEvent::Kind;
 
+// The processor time of the calling thread alone: under wine the process has threads of
+// wine's own, busy with their own work while this one waits.
 uint64_t ProcessorMs() {
   FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
   auto ms = [](const FILETIME& t) {
     return ((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000;
   };
@@ -173,9 +175,11 @@ TEST_F(Window, TheCloseRequestIsAnEventAndTheWindowStays) {
 
 TEST_F(Window, PostedInputWakesTheWait) {
   PostMessageW(window_, WM_KEYDOWN, VK_SPACE, 0);
+  // A wait that missed the input would last its whole minute; one that saw it ends long
+  // before, however slowly a loaded machine runs wine.
   const int64_t start = backend::NowMs();
-  backend::WaitInput(start + 5000);
-  EXPECT_LT(backend::NowMs() - start, 1000);
+  backend::WaitInput(start + 60'000);
+  EXPECT_LT(backend::NowMs() - start, 30'000);
   InputEvent e;
   ASSERT_TRUE(backend::PollInput(e));
   EXPECT_EQ(e.key, backend::Key::Space);

@@ -1,14 +1,17 @@
 // The Windows parts of the platform: code page 932 through the system, files by UTF-8 name
-// through the wide-character calls, the settings folder, and GDI text in the font shipped
-// beside the program.
+// through the wide-character calls, the settings folder, the unlock note's place, and GDI
+// text in the font shipped beside the program.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
+#include "../../common/ScopedEnv.h"
+#include "core/UnitCore.h"
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -131,6 +134,34 @@ TEST(ConfigFolder, IsQuorvaneInTheRoamingApplicationData) {
   ASSERT_EQ(_wputenv_s(L"APPDATA", L""), 0);
   EXPECT_EQ(plat::ConfigFolder(), "");
   _wputenv_s(L"APPDATA", keep.c_str());
+}
+
+// A game folder that refuses writes (an installed copy) sends the note to
+// %APPDATA%\quorvane, where a later check finds it. Under wine, Z:\sys is the host's /sys,
+// which refuses to make files even for root.
+TEST(UnlockNote, AGameFolderThatRefusesWritesSendsItToTheRoamingApplicationData) {
+  const fs::path refusing = "Z:\\sys";
+  if (!fs::is_directory(refusing / "kernel")) GTEST_SKIP() << "not under wine: no Z:\\sys";
+  const fs::path appData = fs::temp_directory_path() / "qv-appdata-test";
+  fs::remove_all(appData);
+  fs::create_directories(appData);
+  const ScopedEnv env("APPDATA", appData.string().c_str());
+  const fs::path before = fs::current_path();
+  fs::current_path(refusing);
+  EXPECT_FALSE(CheckFlagFile());
+  EXPECT_NO_THROW(WriteFlagFile());
+  EXPECT_TRUE(CheckFlagFile());
+  fs::current_path(before);
+  EXPECT_FALSE(fs::exists(refusing / "flag.txt"));
+  std::FILE* f = _wfopen((appData / "quorvane" / "flag.txt").c_str(), L"rb");
+  ASSERT_NE(f, nullptr) << "no note in " << appData.string() << "\\quorvane";
+  char bytes[128];
+  const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(bytes, n), UnlockNote);
+  EXPECT_EQ(std::distance(fs::directory_iterator(appData / "quorvane"), {}), 1)
+      << "a temporary file was left beside the note";
+  fs::remove_all(appData);
 }
 
 TEST(Font, TheFileBesideTheProgramIsTheFaceInUse) {

@@ -229,7 +229,7 @@ TEST_F(PlayLoop, StartAfterALossGoesBackToTheLabel) {
     if (headless::Boxes().size() == 4) headless::CloseAt(headless::Now());
   });
   headless::CloseAt(kStart + 30'000);
-  EXPECT_EQ(RunProgram(Options({"--at", "二.txt@場面"})), 0);
+  EXPECT_EQ(RunAuthorPlay(Options({"--at", "二.txt@場面"})), 0);
   EXPECT_TRUE(clicked) << "the title page never came back after the loss";
   const std::string second = plat::Sjis("dat\\二.txt");
   EXPECT_EQ(scriptAtLoss, (std::vector<std::string>{second, second}));
@@ -259,7 +259,7 @@ TEST_F(PlayLoop, AReloadWaitsWhileABoxIsOpen) {
     }
   });
   headless::CloseAt(kStart + 30'000);
-  EXPECT_EQ(RunProgram(Options({"--at", "二.txt@場面", "--reload-on", "reload"})), 0);
+  EXPECT_EQ(RunAuthorPlay(Options({"--at", "二.txt@場面", "--reload-on", "reload"})), 0);
   EXPECT_EQ(Typed(), Sjis({"まけ", "あたらしい"}));
   EXPECT_EQ(typedAtBox, (std::vector<size_t>{1, 1})) << "the game moved while a box was open";
   EXPECT_EQ(boxesAtNewText, std::optional<size_t>(2));

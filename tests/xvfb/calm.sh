@@ -14,8 +14,9 @@ make_dat "$scratch/play" "$scratch/story.txt"
 
 # same_area A B X Y W H: the rectangle is the same in both screenshots.
 same_area() {
-  [ "$(compare -metric AE <(convert "$1" -crop "$5x$6+$3+$4" +repage png:-) \
-        <(convert "$2" -crop "$5x$6+$3+$4" +repage png:-) null: 2>&1)" = 0 ]
+  convert "$1" -crop "$5x$6+$3+$4" +repage "$scratch/area-a.png"
+  convert "$2" -crop "$5x$6+$3+$4" +repage "$scratch/area-b.png"
+  [ "$(compare -metric AE "$scratch/area-a.png" "$scratch/area-b.png" null: 2>&1)" = 0 ]
 }
 
 # two_looks: START, a second of the story, then two screenshots 0.2 s apart in $look1, $look2.

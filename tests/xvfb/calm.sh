@@ -4,11 +4,14 @@
 # two looks differ.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# The runner speaks one line that fits the text box and takes over two seconds to type.
+# The runner speaks four lines that take some eight seconds to type.
 cat >"$scratch/story.txt" <<'STORY'
 #A
 #PDown 0
 カメさん、試しに走ってみよう。まだまだ続くぞ。
+丘の上の一本杉まで、ずっと話しながら走るんだ。
+黙ったら負け、言い過ぎても負けだからな。
+さあ、行くぞ。よーい、どん。
 #Stop
 STORY
 start_xvfb

@@ -41,9 +41,12 @@ void UseShippedData(const std::string& language) {
   // A copy, not a link: not every system the tests run on makes links.
   fs::copy(shipped, "dat", fs::copy_options::recursive);
   if (!language.empty())
-    for (const auto& entry : fs::directory_iterator(shipped / language))
-      fs::copy_file(entry.path(), fs::path("dat") / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(shipped / language)) {
+      // Removed first: mingw's library refuses to overwrite in copy_file.
+      const fs::path target = fs::path("dat") / entry.path().filename();
+      fs::remove(target);
+      fs::copy_file(entry.path(), target);
+    }
   headless::Reset();
 }
 

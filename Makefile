@@ -84,7 +84,7 @@ DATA_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)
 install: build
 	mkdir -p "$(DATA_HOME)/quorvane/dat" "$(DATA_HOME)/applications"
 	install -m 755 build/quorvane "$(DATA_HOME)/quorvane/quorvane"
-	install -m 644 dat/* "$(DATA_HOME)/quorvane/dat/"
+	cp -R --no-preserve=mode,ownership dat/. "$(DATA_HOME)/quorvane/dat/"
 	install -m 644 assets/quorvane.desktop "$(DATA_HOME)/applications/quorvane.desktop"
 
 uninstall:

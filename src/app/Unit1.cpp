@@ -7,6 +7,7 @@
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
+#include "platform/PlayerWindow.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
 #include "platform/WindowKeys.h"
@@ -106,6 +107,10 @@ void TForm1::WndProc(plat::Message& m) {
   }
   // The story's last page waits for the player; a click or a key ends the program. Keys
   // that change the window (size, sound) do not count.
+  if (m.msg == plat::WM_KEYDOWN && m.wParam == plat::VK_L && PageTitle->Visible()) {
+    if (!(m.lParam & plat::kKeyRepeatBit)) SwitchLanguage();
+    return;
+  }
   if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN ||
                     (m.msg == plat::WM_KEYDOWN && (m.wParam == plat::VK_RETURN ||
                                                    m.wParam == plat::VK_SPACE ||
@@ -114,6 +119,19 @@ void TForm1::WndProc(plat::Message& m) {
     return;
   }
   plat::Window::WndProc(m);
+}
+
+// The title page in the next language: its story, title and gauge labels are read again
+// and the title fades in as at the start.
+void TForm1::SwitchLanguage() {
+  plat::SwitchLanguage();
+  LoadGuideImages();
+  BackToTitle();
+  TitleLines.clear();
+  ReadTitle();
+  PntTitle->GetCanvas().FillRect(0, 0, PntTitle->Width(), PntTitle->Height(), kPageColour);
+  TitleBrightness = 255;
+  SetSlot(TitleFadeSlot, 100, TitleFadeTick);
 }
 
 void TForm1::BtnMainClick() {

@@ -34,6 +34,7 @@ class TForm1 : public plat::Window {
   void BtnMainClick();
   void BtnTitleClick();
   void BtnTitle2Click();
+  void SwitchLanguage();  // L on the title page
   void showFPS();
 };
 

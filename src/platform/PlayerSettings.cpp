@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/Language.h"
 
 namespace plat {
 
@@ -31,6 +32,13 @@ bool ParseScale(std::string_view v, int& out) {
   const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxScale) return false;
   out = n;
+  return true;
+}
+
+// A language the game may have ("en"); empty forgets the choice.
+bool ParseLanguage(std::string_view v, std::string& out) {
+  if (!v.empty() && !IsLanguageName(v)) return false;
+  out = v;
   return true;
 }
 
@@ -60,11 +68,13 @@ bool ParseSettings(std::string_view text, PlayerSettings& settings, std::string&
       ok = ParseBool(value, read.fullscreen);
     else if (ok && name == "muted")
       ok = ParseBool(value, read.muted);
+    else if (ok && name == "language")
+      ok = ParseLanguage(value, read.language);
     else
       ok = false;
     if (!ok) {
       error = "line " + std::to_string(lineNo) + ": \"" + std::string(line.substr(0, 40)) +
-              "\" is not scale=N, fullscreen=0/1 or muted=0/1";
+              "\" is not scale=N, fullscreen=0/1, muted=0/1 or language=xx";
       return false;
     }
   }
@@ -77,6 +87,7 @@ std::string FormatSettings(const PlayerSettings& s) {
   if (s.scale > 0) text += "scale=" + std::to_string(s.scale) + "\n";
   text += std::string("fullscreen=") + (s.fullscreen ? "1" : "0") + "\n";
   text += std::string("muted=") + (s.muted ? "1" : "0") + "\n";
+  if (!s.language.empty()) text += "language=" + s.language + "\n";
   return text;
 }
 

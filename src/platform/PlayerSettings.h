@@ -1,6 +1,6 @@
 // The player's own settings, kept between runs in settings.ini in the settings folder:
-// the window's scale, fullscreen and mute. The file is plain "name=value" lines; blank
-// lines and lines starting with # or ; are skipped.
+// the window's scale, fullscreen, mute and the language chosen on the title page. The
+// file is plain "name=value" lines; blank lines and lines starting with # or ; are skipped.
 #pragma once
 #include <string>
 #include <string_view>
@@ -11,6 +11,7 @@ struct PlayerSettings {
   int scale = 0;  // 0: none remembered, the window opens at the scale that suits the screen
   bool fullscreen = false;
   bool muted = false;
+  std::string language = {};  // "en", "ja"; empty: none chosen, the system decides
   bool operator==(const PlayerSettings&) const = default;
 };
 

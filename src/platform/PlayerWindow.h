@@ -25,5 +25,8 @@ int PlayerWindowScale();
 void StepScale(int step);
 void ToggleFullscreen();
 void ToggleMute();
+// The next language the game has (see Language.h), remembered; the game reloads what it
+// shows in the old one.
+void SwitchLanguage();
 
 }  // namespace plat

@@ -45,7 +45,9 @@ async function launch(profile) {
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`],
+           '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`,
+           // The browser's language: Japanese, the game these tests compare frame by frame.
+           '--accept-lang=ja-JP'],
     ignoreDefaultArgs: ['--user-data-dir'],
     defaultViewport: {width: 1280, height: 800},
   });

@@ -64,6 +64,8 @@ void SetScreenSize(int width, int height);
 void SetUsableArea(int width, int height);  // defaults to the screen size
 int WindowScale();
 bool Muted();
+// What PreferredLanguages answers until the next Reset (none by default).
+void SetPreferredLanguages(std::vector<std::string> languages);
 const std::string& ClipboardText();
 bool WindowShown();
 int WindowLeft();

@@ -1,0 +1,96 @@
+// A whole game in the player's language: the story and title from dat/en/ when the player
+// names English (or only languages the game lacks), Japanese otherwise, and L on the
+// title page switching and remembering the choice.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "app/Unit1.h"
+#include "backend/headless/Headless.h"
+#include "platform/Language.h"
+#include "platform/Text.h"
+
+namespace gametest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Lines kJapaneseTitle = {plat::Sjis("■■■■"), plat::Sjis("■■")};
+const Lines kEnglishTitle = {"TITLE", "EN"};
+
+class LanguageGame : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Story({"はなし"});
+    WriteScript(Path("dat/en/story.txt"), {"A tale"});
+    WriteFile(Path("dat/en/title.txt"), "TITLE\r\nEN");
+    // L remembers the choice: in a settings folder of this test's own.
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    oldConfig_ = old ? old : "";
+    setenv("XDG_CONFIG_HOME", Path("config").string().c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    plat::SetLanguage("ja");
+    GameTest::TearDown();
+  }
+  // Starts the game, presses each key at its time on the title page, clicks START after
+  // them and closes once the story is told; gives the title the page showed last.
+  Lines Play(const std::vector<std::string>& preferred, std::vector<int64_t> lKeys = {}) {
+    Restart();
+    headless::SetPreferredLanguages(preferred);
+    int64_t at = kClickAt;
+    for (int64_t t : lKeys) {
+      headless::KeyAt(t, backend::Key::L);
+      at = std::max(at, t + 500);
+    }
+    headless::ClickAt(at, kMainX, kMainY);
+    Lines title;
+    Watch([&] {
+      if (Form1 && Form1->PageTitle->Showing()) title = TitleLines;
+    });
+    headless::CloseAt(at + 20'000);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(headless::Boxes().empty());
+    return title;
+  }
+  std::string oldConfig_;
+};
+
+TEST_F(LanguageGame, ThePlayersLanguageChoosesStoryAndTitle) {
+  struct Case {
+    std::vector<std::string> preferred;
+    Lines story, title;
+  } cases[] = {
+      {{}, Sjis({"はなし"}), kJapaneseTitle},  // the C locale
+      {{"ja_JP.UTF-8"}, Sjis({"はなし"}), kJapaneseTitle},
+      {{"en_US.UTF-8"}, {"A tale"}, kEnglishTitle},
+      {{"de_DE.UTF-8"}, {"A tale"}, kEnglishTitle},  // only a language the game lacks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.preferred));
+    EXPECT_EQ(Play(c.preferred), c.title);
+    EXPECT_EQ(Typed(), c.story);
+  }
+}
+
+TEST_F(LanguageGame, LOnTheTitlePageSwitchesAndIsRemembered) {
+  EXPECT_EQ(Play({}, {kStart + 300}), kEnglishTitle);
+  EXPECT_EQ(Typed(), (Lines{"A tale"}));
+  EXPECT_NE(ReadFile(Path("config/quorvane/settings.ini")).find("language=en\n"),
+            std::string::npos);
+  // The next start keeps the choice over the system's Japanese; L again goes back.
+  EXPECT_EQ(Play({"ja_JP.UTF-8"}), kEnglishTitle);
+  EXPECT_EQ(Play({"ja_JP.UTF-8"}, {kStart + 300}), kJapaneseTitle);
+  EXPECT_EQ(Typed(), Sjis({"はなし"}));
+  // Twice goes round to where it began.
+  EXPECT_EQ(Play({}, {kStart + 300, kStart + 600}), kJapaneseTitle);
+}
+
+}  // namespace
+}  // namespace gametest

@@ -7,6 +7,7 @@
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
+#include "platform/GameTexts.h"
 #include "platform/PlayerWindow.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
@@ -71,7 +72,7 @@ TForm1::TForm1() : plat::Window(400, 312) {
   PntGuide0 = Add<PaintBox>(PageMain, 326, 0, 64, 18);
   PntGuide1 = Add<PaintBox>(PageMain, 326, 218, 64, 18);
   PntTitle = Add<PaintBox>(PageTitle, 40, 56, 241, 81);
-  BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::Sjis("観戦モード"), ButtonFont(),
+  BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::GameText("観戦モード"), ButtonFont(),
                           false, 1);
   BtnMain->OnClick = [this] { BtnMainClick(); };
   BtnTitle->OnClick = [this] { BtnTitleClick(); };
@@ -125,6 +126,7 @@ void TForm1::WndProc(plat::Message& m) {
 // and the title fades in as at the start.
 void TForm1::SwitchLanguage() {
   plat::SwitchLanguage();
+  BtnTitle2->SetCaption(plat::GameText("観戦モード"));
   LoadGuideImages();
   BackToTitle();
   TitleLines.clear();

@@ -92,5 +92,54 @@ TEST_F(LanguageGame, LOnTheTitlePageSwitchesAndIsRemembered) {
   EXPECT_EQ(Play({}, {kStart + 300, kStart + 600}), kJapaneseTitle);
 }
 
+// A #FileGoto in an English script reads dat/en/ first and dat/ for what it lacks.
+TEST_F(LanguageGame, AChainedScriptComesFromTheLanguageFolderFirst) {
+  WriteScript(Path("dat/en/story.txt"), {"#PDown 0", "One", "#FileGoto part2.txt @go"});
+  WriteScript(Path("dat/part2.txt"), {"@go", "二"});
+  Play({"en"});
+  EXPECT_EQ(Typed(), (Lines{"One", plat::Sjis("二")}));
+  WriteScript(Path("dat/en/part2.txt"), {"@go", "Two"});
+  Play({"en"});
+  EXPECT_EQ(Typed(), (Lines{"One", "Two"}));
+}
+
+// The boxes of a loss and of a fault are in the player's language; Japanese as before.
+TEST_F(LanguageGame, TheGamesOwnTextsAreInTheChosenLanguage) {
+  WriteScript(Path("dat/en/story.txt"), {"#PDown 60", "On and on and on and on"});
+  Story({"#PDown 60", "はなしはつづく"});
+  struct Case {
+    std::vector<std::string> preferred;
+    std::vector<std::pair<std::string, std::string>> boxes;  // caption, text
+    std::string spectate;
+  } cases[] = {
+      {{}, {{"沈黙", "返す言葉を失った・・・"}, {"敗北", "ゲームオーバー"}}, "観戦モード"},
+      {{"en"}, {{"Silence", "Lost for words..."}, {"Defeat", "Game over"}}, "Spectate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.preferred));
+    Restart();
+    headless::SetPreferredLanguages(c.preferred);
+    headless::ClickAt(kClickAt, kMainX, kMainY);
+    headless::CloseAt(kClickAt + 20'000);
+    std::string spectate;
+    Watch([&] {
+      if (Form1) spectate = plat::ToUtf8(Form1->BtnTitle2->Caption());
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    std::vector<std::pair<std::string, std::string>> boxes;
+    for (const auto& box : headless::Boxes()) boxes.emplace_back(box.caption, box.text);
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(spectate, c.spectate);
+  }
+  // A story file missing in both folders is named in the chosen language.
+  fs::remove(Path("dat/en/story.txt"));
+  fs::remove(Path("dat/story.txt"));
+  Restart();
+  headless::SetPreferredLanguages({"en"});
+  EXPECT_EQ(RunProgram(), 1);
+  ASSERT_EQ(headless::Boxes().size(), 1u);
+  EXPECT_EQ(headless::Boxes()[0].text, "\"dat\\story.txt\" was not found. The game ends.");
+}
+
 }  // namespace
 }  // namespace gametest

@@ -17,6 +17,12 @@ int EncodeFile(const std::string& in, const std::string& out, bool plain, std::o
 int CheckStory(const std::string& path, bool plain, std::ostream& out,
                const std::string& sources = {});
 
+// Compares the scripts of DIR/dat/LANGUAGE/ with those of DIR/dat/ and reports, as
+// "file:line: ...", each label, #FileGoto target, #Win and #Stop that one has and the other
+// lacks, and each script one folder has and the other lacks.
+int CompareTranslation(const std::string& dir, const std::string& language, bool plain,
+                       std::ostream& out);
+
 // UTF-8 text (LF or CR LF, an optional byte-order mark) to Shift-JIS lines ended by CR LF,
 // scrambled unless `plain`. Each line that cannot be encoded is reported as
 // "`name`:line: why"; returns how many there were (`encoded` is complete only at 0).

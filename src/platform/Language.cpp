@@ -17,6 +17,11 @@ std::string& Current() {
   return language;
 }
 
+std::string& Pinned() {
+  static std::string language;
+  return language;
+}
+
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -71,7 +76,13 @@ std::vector<std::string> AvailableLanguages() {
 const std::string& CurrentLanguage() { return Current(); }
 void SetLanguage(const std::string& language) { Current() = language; }
 
+void PinLanguage(const std::string& language) { Pinned() = language; }
+
 void ChooseStartLanguage(const std::string& remembered) {
+  if (!Pinned().empty()) {
+    SetLanguage(Pinned());
+    return;
+  }
   const std::vector<std::string> available = AvailableLanguages();
   if (!remembered.empty()) {
     if (std::find(available.begin(), available.end(), remembered) != available.end()) {

@@ -34,9 +34,12 @@ std::vector<std::string> AvailableLanguages();
 // The language of the game's data and texts: Japanese until SetLanguage.
 const std::string& CurrentLanguage();
 void SetLanguage(const std::string& language);
-// At start: the remembered choice when the game has it (a warning when not), else the
-// choice among the back end's preferred languages.
+// At start: the pinned language (PinLanguage), else the remembered choice when the game
+// has it (a warning when not), else the choice among the back end's preferred languages.
 void ChooseStartLanguage(const std::string& remembered);
+// A language every start takes over any other choice, for the story tool's `play --lang`;
+// empty: none pinned.
+void PinLanguage(const std::string& language);
 
 // The file the game reads for a native path of its data ("dat/iisugi.bmp"): the current
 // language's version (dat/en/iisugi.bmp) when there is one, else the path itself.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/AuthorPlay.h"
+#include "app/PlayOptions.h"
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "platform/Language.h"
@@ -36,6 +38,7 @@ class LanguageGame : public GameTest {
   }
   void TearDown() override {
     setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    plat::PinLanguage("");
     plat::SetLanguage("ja");
     GameTest::TearDown();
   }
@@ -90,6 +93,21 @@ TEST_F(LanguageGame, LOnTheTitlePageSwitchesAndIsRemembered) {
   EXPECT_EQ(Typed(), Sjis({"はなし"}));
   // Twice goes round to where it began.
   EXPECT_EQ(Play({}, {kStart + 300, kStart + 600}), kJapaneseTitle);
+}
+
+// The story tool's play --lang: the language given wins over the system's and a
+// remembered one.
+TEST_F(LanguageGame, AnAuthorsPlayTakesTheLanguageItIsGiven) {
+  PlayOptions options;
+  options.language = "en";
+  Restart();
+  headless::SetPreferredLanguages({"ja_JP.UTF-8"});
+  headless::ClickAt(kClickAt, kMainX, kMainY);
+  headless::CloseAt(kClickAt + 20'000);
+  EXPECT_EQ(RunAuthorPlay(options), 0);
+  EXPECT_EQ(Typed(), (Lines{"A tale"}));
+  EXPECT_EQ(RunAuthorPlay(PlayOptions{}), 0);  // a start without --lang pins nothing
+  EXPECT_EQ(plat::CurrentLanguage(), "ja");
 }
 
 // A #FileGoto in an English script reads dat/en/ first and dat/ for what it lacks.

@@ -388,3 +388,29 @@ TEST(StoryPlay, ReportsProblemsInTheSourcesAndLeavesTheGameFolderAlone) {
   EXPECT_EQ(GetFile("dat/story.txt"), "the shipped script");
   EXPECT_EQ(std::distance(fs::directory_iterator("dat"), fs::directory_iterator()), 3);
 }
+
+// play --lang: the sources are a translation, checked (and played) with the Japanese
+// scripts of ./dat/ it falls back on; problems name the sources, ./dat/ is only read.
+TEST(StoryPlay, ATranslationIsCheckedWithTheJapaneseItFallsBackOn) {
+  TempDir dir;
+  PutStory({{"story.txt", {"#FileGoto 二.txt @場面"}}, {"二.txt", {"@場面", "ここ", "#Win", "おわり"}}});
+  PutFile("dat/title.txt", "title");
+  fs::create_directories("tmp");
+  PutFile("src/story.txt",
+          "#PDown 0\nHello\n#FileGoto 二.txt @場面\n#Goto @nowhere\n"
+          "This message is written far too long, for the text box to hold.\n");
+  const std::string play = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=tmp SDL_VIDEODRIVER=x11 "
+                           QV_BINARY_DIR "/quorvane-story play ";
+  ToolRun r = Shell(play + "--lang en src");
+  EXPECT_GT(r.status, 0) << r.output;  // the game cannot start without a display
+  for (const std::string e : {"src/story.txt:4: #Goto: no line '@nowhere'",
+                              "src/story.txt:5: the message is "})
+    EXPECT_NE(r.output.find(e), std::string::npos) << "wants " << e << "\n" << r.output;
+  EXPECT_EQ(r.output.find("no file"), std::string::npos) << r.output;  // 二.txt is dat/'s
+  EXPECT_EQ(r.output.find("nothing to play"), std::string::npos) << r.output;
+  r = Shell(play + "--lang EN src");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("--lang takes a language"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists("dat/en"));
+  EXPECT_TRUE(fs::is_empty("tmp")) << "the scratch copy was left";
+}

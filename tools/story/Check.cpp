@@ -180,11 +180,12 @@ class Checker {
     Script s;
     s.name = gamePath;
     s.path = Native(gamePath);
-    s.shown = sources_.empty()
+    // The sources are those of the language's own folder; a script it falls back on is
+    // named by its path.
+    const fs::path sourced = fs::path(s.path).lexically_relative(base_ / "dat" / language_);
+    s.shown = sources_.empty() || sourced.empty() || *sourced.begin() == ".."
                   ? s.path
-                  : (fs::path(sources_) / fs::path(s.path).lexically_relative(base_ / "dat"))
-                        .lexically_normal()
-                        .string();
+                  : (fs::path(sources_) / sourced).lexically_normal().string();
     s.exists = plat::IsRegularFile(s.path);
     scripts_.push_back(std::move(s));
     if (scripts_[k].exists) Load(k);
@@ -557,13 +558,15 @@ int CompareTranslation(const std::string& dir, const std::string& language, bool
 }
 
 int CheckStory(const std::string& path, bool plain, std::ostream& out,
-               const std::string& sources) {
+               const std::string& sources, const std::string& language) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     if (!fs::is_directory(fs::path(path) / "dat", ec)) {
       out << path << ": holds no dat/ folder\n";
       return 1;
     }
+    if (!language.empty())
+      return Checker(path, false, plain, sources, out, language).Run("dat\\story.txt");
     int status = Checker(path, false, plain, sources, out).Run("dat\\story.txt");
     for (const std::string& language : LanguageFolders(path))
       status |= Checker(path, false, plain, {}, out, language).Run("dat\\story.txt");

@@ -72,8 +72,8 @@ TForm1::TForm1() : plat::Window(400, 312) {
   PntGuide0 = Add<PaintBox>(PageMain, 326, 0, 64, 18);
   PntGuide1 = Add<PaintBox>(PageMain, 326, 218, 64, 18);
   PntTitle = Add<PaintBox>(PageTitle, 40, 56, 241, 81);
-  BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::GameText("観戦モード"), ButtonFont(),
-                          false, 1);
+  BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::GameText("観戦モード"),
+                          ButtonFont(), false, 1);
   BtnMain->OnClick = [this] { BtnMainClick(); };
   BtnTitle->OnClick = [this] { BtnTitleClick(); };
   BtnTitle2->OnClick = [this] { BtnTitle2Click(); };
@@ -106,12 +106,13 @@ void TForm1::WndProc(plat::Message& m) {
     MainLoop();
     return;
   }
-  // The story's last page waits for the player; a click or a key ends the program. Keys
-  // that change the window (size, sound) do not count.
+  // L on the title page switches the language; held down, it switches once.
   if (m.msg == plat::WM_KEYDOWN && m.wParam == plat::VK_L && PageTitle->Visible()) {
     if (!(m.lParam & plat::kKeyRepeatBit)) SwitchLanguage();
     return;
   }
+  // The story's last page waits for the player; a click or a key ends the program. Keys
+  // that change the window (size, sound) do not count.
   if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN ||
                     (m.msg == plat::WM_KEYDOWN && (m.wParam == plat::VK_RETURN ||
                                                    m.wParam == plat::VK_SPACE ||

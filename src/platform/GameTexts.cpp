@@ -46,7 +46,8 @@ std::string_view Translated(std::string_view japaneseUtf8) {
   return Translated(japaneseUtf8, CurrentLanguage());
 }
 
-std::string GameText(std::string_view japaneseUtf8, std::initializer_list<std::string_view> sjisArgs) {
+std::string GameText(std::string_view japaneseUtf8,
+                     std::initializer_list<std::string_view> sjisArgs) {
   // The template is split at its {n} while it is UTF-8, where a brace is always a brace;
   // in Shift-JIS the same byte can be the second half of a character.
   const std::string_view text = Translated(japaneseUtf8);

@@ -61,14 +61,21 @@ std::string NextLanguage(const std::string& current, const std::vector<std::stri
   return *(at + 1);
 }
 
-std::vector<std::string> AvailableLanguages() {
-  std::vector<std::string> languages{std::string(kOwnLanguage)};
+std::vector<std::string> LanguageFolders(const std::string& datFolder) {
+  std::vector<std::string> languages;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("dat", error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(datFolder, error)) {
     const std::string name = entry.path().filename().string();
     if (IsLanguageName(name) && name != kOwnLanguage && entry.is_directory(error))
       languages.push_back(name);
   }
+  std::sort(languages.begin(), languages.end());
+  return languages;
+}
+
+std::vector<std::string> AvailableLanguages() {
+  std::vector<std::string> languages = LanguageFolders("dat");
+  languages.push_back(std::string(kOwnLanguage));
   std::sort(languages.begin(), languages.end());
   return languages;
 }

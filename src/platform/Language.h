@@ -28,7 +28,10 @@ std::string ChooseLanguage(const std::vector<std::string>& preferred,
 // The language after `current` in `available` (sorted), round to the first: the L key.
 std::string NextLanguage(const std::string& current, const std::vector<std::string>& available);
 
-// Japanese and each folder dat/<language>/ of the working directory, sorted.
+// The language folders of a data folder (native name): its sub-folders named as languages,
+// sorted.
+std::vector<std::string> LanguageFolders(const std::string& datFolder);
+// Japanese and each language folder of dat/ in the working directory, sorted.
 std::vector<std::string> AvailableLanguages();
 
 // The language of the game's data and texts: Japanese until SetLanguage.

@@ -158,8 +158,9 @@ std::string ScriptNameFaultText(ScriptNameFault fault) {
     case ScriptNameFault::Drive: why = "ドライブ名（:）を含む名前"; break;
     case ScriptNameFault::ControlByte: why = "制御文字を含む名前"; break;
   }
-  return plat::GameText("#FileGoto: dat フォルダーの中のファイルしか読み込めません（{0}）。終了します。",
-                        {plat::GameText(why)});
+  return plat::GameText(
+      "#FileGoto: dat フォルダーの中のファイルしか読み込めません（{0}）。終了します。",
+      {plat::GameText(why)});
 }
 
 bool AtScriptEnd() { return ScriptPos >= ScriptSize; }

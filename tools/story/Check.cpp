@@ -433,19 +433,6 @@ class Checker {
   int errors_ = 0;
 };
 
-// The languages beside the Japanese game: the folders dat/<language>/ of a story folder.
-std::vector<std::string> LanguageFolders(const fs::path& base) {
-  std::vector<std::string> languages;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(base / "dat", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (plat::IsLanguageName(name) && name != plat::kOwnLanguage && entry.is_directory(ec))
-      languages.push_back(name);
-  }
-  std::sort(languages.begin(), languages.end());
-  return languages;
-}
-
 // What a translation must keep of its original, with the line it is on: the labels, the
 // #FileGoto targets, #Win and #Stop. A line the game cannot load is left to `check`.
 struct Landmark {
@@ -568,7 +555,7 @@ int CheckStory(const std::string& path, bool plain, std::ostream& out,
     if (!language.empty())
       return Checker(path, false, plain, sources, out, language).Run("dat\\story.txt");
     int status = Checker(path, false, plain, sources, out).Run("dat\\story.txt");
-    for (const std::string& language : LanguageFolders(path))
+    for (const std::string& language : plat::LanguageFolders((fs::path(path) / "dat").string()))
       status |= Checker(path, false, plain, {}, out, language).Run("dat\\story.txt");
     return status;
   }

@@ -40,6 +40,12 @@ play_in() {
 
 start_xvfb
 make_dat "$scratch/game"
+# A story in each language that never drains, so no loss box comes between a look and
+# the close request however slowly the machine runs.
+still_story "$scratch/story.txt"
+"$qv_story" encode "$scratch/story.txt" "$scratch/game/dat/story.txt" || fail "cannot encode"
+printf '#PDown 0\nTortoise, let us try a run.\n#Stop\n' >"$scratch/story-en.txt"
+"$qv_story" encode "$scratch/story-en.txt" "$scratch/game/dat/en/story.txt" || fail "cannot encode"
 cmp -s "$scratch/game/dat/iisugi.bmp" "$scratch/game/dat/en/iisugi.bmp" &&
   fail "the English label is the Japanese one: nothing to tell them apart by"
 

@@ -2,40 +2,44 @@
 // language), then navigator.languages, most wanted first.
 #include <emscripten.h>
 
-#include <cstdlib>
-
 #include "backend/Backend.h"
 
 namespace backend {
 
 namespace {
 
-// The list joined with commas, in memory the caller frees.
-EM_JS(char*, JsPreferredLanguages, (), {
+// The list joined with commas, written into buffer (at most size - 1 bytes and a 0).
+// Language tags are ASCII; anything else is written as '?', which no tag holds.
+EM_JS(void, JsPreferredLanguages, (char* buffer, int size), {
   var list = (navigator.languages && navigator.languages.length) ? navigator.languages.slice()
              : (navigator.language ? [navigator.language] : []);
   var asked = new URLSearchParams(location.search).get('lang');
   if (asked) list.unshift(asked);
-  return stringToNewUTF8(list.join(','));
+  var joined = list.join(',');
+  var n = 0;
+  for (; n < joined.length && n < size - 1; ++n) {
+    var code = joined.charCodeAt(n);
+    HEAPU8[buffer + n] = code < 128 ? code : 63;
+  }
+  HEAPU8[buffer + n] = 0;
 });
 
 }  // namespace
 
 std::vector<std::string> PreferredLanguages() {
-  char* joined = JsPreferredLanguages();
+  char joined[1024];
+  JsPreferredLanguages(joined, sizeof joined);
   std::vector<std::string> languages;
   std::string name;
-  for (const char* c = joined; c && *c; ++c) {
-    if (*c != ',') {
+  for (const char* c = joined;; ++c) {
+    if (*c != ',' && *c != 0) {
       name += *c;
-    } else if (!name.empty()) {
-      languages.push_back(name);
-      name.clear();
+      continue;
     }
+    if (!name.empty()) languages.push_back(name);
+    name.clear();
+    if (*c == 0) return languages;
   }
-  if (!name.empty()) languages.push_back(name);
-  std::free(joined);
-  return languages;
 }
 
 }  // namespace backend

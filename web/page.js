@@ -122,7 +122,7 @@ qv.layout = function () {
 
 // Keys the game knows, as backend::Key; every other key stays the browser's.
 var KEYS = {Enter: 1, NumpadEnter: 1, Escape: 2, Space: 3, Tab: 4, F11: 5, KeyM: 6, KeyC: 7,
-            Equal: 8, NumpadAdd: 8, Minus: 9, NumpadSubtract: 9};
+            Equal: 8, NumpadAdd: 8, Minus: 9, NumpadSubtract: 9, KeyL: 10};
 var MOUSE_DOWN = 0, MOUSE_UP = 1, MOUSE_MOVE = 2, KEY_DOWN = 3, KEY_UP = 4;
 
 function qvPush(event) {
@@ -146,6 +146,7 @@ function qvKey(e, kind) {
   var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) |
              (e.code === 'NumpadAdd' || e.code === 'NumpadSubtract' ? 8 : 0);
   if (key === 7 && !e.ctrlKey) return;  // C alone is not the game's
+  if (key === 10 && (e.ctrlKey || e.altKey || e.metaKey)) return;  // Ctrl+L is the browser's
   e.preventDefault();
   if (kind === KEY_DOWN) qvStartAudio();
   // A held key's repeats are marked, so that they toggle nothing, as on the desktop.

@@ -178,13 +178,17 @@ const tests = {
   }, {prepare: (site) => writeStory(site, ['#A', '#PDown 200', 'だまっていよう。', '#Stop'])}),
 
   // A browser that names only a language the game lacks gets the English game (story and
-  // boxes of dat/en/); ?lang=ja in the address gets the Japanese one all the same.
+  // boxes of dat/en/); ?lang=ja in the address gets the Japanese one all the same, and L on
+  // its title page switches to English.
   'language': () => run('language', async (t) => {
     const german = (page) => page.evaluateOnNewDocument(
         () => Object.defineProperty(navigator, 'languages', {get: () => ['de-DE', 'de']}));
-    for (const [query, boxes] of [['', ['Silence', 'Defeat']], ['?lang=ja', ['沈黙', '敗北']]]) {
+    for (const [query, keys, boxes] of [['', [], ['Silence', 'Defeat']],
+                                        ['?lang=ja', [], ['沈黙', '敗北']],
+                                        ['?lang=ja', ['l'], ['Silence', 'Defeat']]]) {
       const page = await t.open({beforeLoad: german, query});
       await shown(page);
+      for (const key of keys) await page.keyboard.press(key);
       await clickFrame(page, ...START);
       for (const caption of boxes) await answerBox(page, caption);
       await page.close();

@@ -31,13 +31,16 @@ class LanguageGame : public GameTest {
     Story({"はなし"});
     WriteScript(Path("dat/en/story.txt"), {"A tale"});
     WriteFile(Path("dat/en/title.txt"), "TITLE\r\nEN");
-    // L remembers the choice: in a settings folder of this test's own.
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old ? old : "";
-    setenv("XDG_CONFIG_HOME", Path("config").string().c_str(), 1);
+    // L remembers the choice: in a settings folder of this test's own, as each system
+    // names its parent.
+    for (const char* name : {"XDG_CONFIG_HOME", "APPDATA"}) {
+      const char* old = std::getenv(name);
+      oldConfig_.emplace_back(name, old ? old : "");
+      setenv(name, Path("config").string().c_str(), 1);
+    }
   }
   void TearDown() override {
-    setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    for (const auto& [name, value] : oldConfig_) setenv(name.c_str(), value.c_str(), 1);
     plat::PinLanguage("");
     plat::SetLanguage("ja");
     GameTest::TearDown();
@@ -62,7 +65,7 @@ class LanguageGame : public GameTest {
     EXPECT_TRUE(headless::Boxes().empty());
     return title;
   }
-  std::string oldConfig_;
+  std::vector<std::pair<std::string, std::string>> oldConfig_;
 };
 
 TEST_F(LanguageGame, ThePlayersLanguageChoosesStoryAndTitle) {

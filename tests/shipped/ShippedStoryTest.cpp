@@ -40,10 +40,14 @@ void UseShippedData(const std::string& language) {
   fs::remove("flag.txt");
   // A copy, not a link: not every system the tests run on makes links.
   fs::copy(shipped, "dat", fs::copy_options::recursive);
+  // Each file is removed before its copy is made: mingw's copy_file refuses to overwrite
+  // even when told to.
   if (!language.empty())
-    for (const auto& entry : fs::directory_iterator(shipped / language))
-      fs::copy_file(entry.path(), fs::path("dat") / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(shipped / language)) {
+      const fs::path target = fs::path("dat") / entry.path().filename();
+      fs::remove(target);
+      fs::copy_file(entry.path(), target);
+    }
   headless::Reset();
 }
 

@@ -91,7 +91,7 @@ DATA_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)
 install: game
 	mkdir -p "$(DATA_HOME)/quorvane/dat" "$(DATA_HOME)/applications"
 	install -m 755 $(GAME_BUILD)/quorvane "$(DATA_HOME)/quorvane/quorvane"
-	install -m 644 dat/* "$(DATA_HOME)/quorvane/dat/"
+	cp -R --no-preserve=mode,ownership dat/. "$(DATA_HOME)/quorvane/dat/"
 	sed -e 's|@QV_DESKTOP_EXEC@|"$(DATA_HOME)/quorvane/quorvane"|' -e 's|@QV_DESKTOP_ICON@|applications-games|' \
 	  packaging/quorvane.desktop.in > "$(DATA_HOME)/applications/quorvane.desktop"
 

@@ -4,6 +4,7 @@
 #include "core/UnitCore.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Language.h"
 #include "sched/MyTime.h"
 #include "script/MyScript.h"
 #include "story/UnitStory.h"
@@ -77,5 +78,6 @@ int RunAuthorPlay(const PlayOptions& options) {
   Options = options;
   LastStartWatching = false;
   SeenStamp = options.reloadFile.empty() ? std::string() : Stamp();
+  plat::PinLanguage(options.language);
   return RunProgram(GameHooks{Started, TitleShown, GameStarted});
 }

@@ -1,6 +1,7 @@
 #include "app/PlayOptions.h"
 
 #include "platform/Errors.h"
+#include "platform/Language.h"
 #include "platform/Text.h"
 #include "script/MyScript.h"
 
@@ -8,7 +9,7 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
                       std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takesValue = arg == "--at" || arg == "--reload-on";
+    const bool takesValue = arg == "--at" || arg == "--reload-on" || arg == "--lang";
     if (takesValue && i + 1 == args.size()) {
       error = arg + " needs a value";
       return false;
@@ -17,6 +18,13 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
       options.spectate = true;
     } else if (arg == "--reload-on") {
       options.reloadFile = args[++i];
+    } else if (arg == "--lang") {
+      options.language = args[++i];
+      if (!plat::IsLanguageName(options.language)) {
+        error = "--lang takes a language of two or three small letters (en), not '" +
+                options.language + "'";
+        return false;
+      }
     } else if (arg == "--at") {
       const std::string& at = args[++i];
       const size_t mark = at.find('@');
@@ -51,5 +59,6 @@ std::vector<std::string> PlayOptionsWords(const PlayOptions& options) {
                  {"--at", plat::ToUtf8(options.startFile) + plat::ToUtf8(options.startLabel)});
   if (options.spectate) words.push_back("--spectate");
   if (!options.reloadFile.empty()) words.insert(words.end(), {"--reload-on", options.reloadFile});
+  if (!options.language.empty()) words.insert(words.end(), {"--lang", options.language});
   return words;
 }

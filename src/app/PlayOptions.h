@@ -11,12 +11,13 @@ struct PlayOptions {
   std::string startLabel;  // its label, "@name" (Shift-JIS)
   bool spectate = false;   // the spectator mode offered without a win; the note never written
   std::string reloadFile;  // native path of the file whose change asks for a reload
+  std::string language = {};  // "en": the game plays in it whatever the system names
 
   bool operator==(const PlayOptions&) const = default;
 };
 
 // The game's command line, UTF-8 words:
-//   [--at FILE@LABEL] [--spectate] [--reload-on FILE]
+//   [--at FILE@LABEL] [--spectate] [--reload-on FILE] [--lang LANGUAGE]
 // False, with why in `error`, for anything else.
 bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options,
                       std::string& error);

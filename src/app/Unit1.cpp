@@ -7,6 +7,8 @@
 #include "core/UnitCore.h"
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
+#include "platform/GameTexts.h"
+#include "platform/PlayerWindow.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
 #include "platform/WindowKeys.h"
@@ -72,8 +74,8 @@ TForm1::TForm1() : plat::Window(400, 312) {
   PntGuide0 = Add<PaintBox>(PageMain, 326, 0, 64, 18);
   PntGuide1 = Add<PaintBox>(PageMain, 326, 218, 64, 18);
   PntTitle = Add<PaintBox>(PageTitle, 40, 56, 241, 81);
-  BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::Sjis("観戦モード"), ButtonFont(),
-                          true, 3);
+  BtnTitle2 = Add<Button>(PageTitle, 176, 256, 113, 41, plat::GameText("観戦モード"),
+                          ButtonFont(), true, 3);
   BtnMain->OnClick = [this] { BtnMainClick(); };
   BtnTitle->OnClick = [this] { BtnTitleClick(); };
   BtnTitle2->OnClick = [this] { BtnTitle2Click(); };
@@ -108,6 +110,11 @@ void TForm1::WndProc(plat::Message& m) {
     return;
   }
   const intptr_t key = m.msg == plat::WM_KEYDOWN ? m.wParam : 0;
+  // L on the title page switches the language; held down, it switches once.
+  if (key == plat::VK_L && PageTitle->Visible()) {
+    if (!(m.lParam & plat::kKeyRepeatBit)) SwitchLanguage();
+    return;
+  }
   // The story's last page waits for the player; a click, a key or a controller's answer
   // button ends the program. Keys that change the window (size, sound) do not count.
   if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN || key == plat::VK_RETURN ||
@@ -130,6 +137,20 @@ void TForm1::WndProc(plat::Message& m) {
 void TForm1::PressMainButton() {
   plat::Button* main = PageTitle->Showing() ? BtnTitle : BtnMain;
   if (main->Showing()) main->OnClick();
+}
+
+// The title page in the next language: its story, title and gauge labels are read again
+// and the title fades in as at the start.
+void TForm1::SwitchLanguage() {
+  plat::SwitchLanguage();
+  BtnTitle2->SetCaption(plat::GameText("観戦モード"));
+  LoadGuideImages();
+  BackToTitle();
+  TitleLines.clear();
+  ReadTitle();
+  PntTitle->GetCanvas().FillRect(0, 0, PntTitle->Width(), PntTitle->Height(), kPageColour);
+  TitleBrightness = 255;
+  SetSlot(TitleFadeSlot, 100, TitleFadeTick);
 }
 
 void TForm1::BtnMainClick() {

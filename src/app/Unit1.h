@@ -34,6 +34,7 @@ class TForm1 : public plat::Window {
   void BtnMainClick();
   void BtnTitleClick();
   void BtnTitle2Click();
+  void SwitchLanguage();  // L on the title page
   void showFPS();
   // Presses the button at the main position that is on show (START on the title page,
   // FIRE!!, STOP or GO! in a game; none after a win), as a click on it would.

@@ -12,7 +12,7 @@
 namespace backend {
 
 // The keys the game and the window react to; every other key is not reported.
-enum class Key : int { None = 0, Return, Escape, Space, Tab, F11, M, C, Plus, Minus };
+enum class Key : int { None = 0, Return, Escape, Space, Tab, F11, M, C, Plus, Minus, L };
 // Modifier bits of a key event; kModKeypad marks the keypad's own + and -, which stand
 // apart from the = and - keys of the main block.
 constexpr int kModCtrl = 1, kModAlt = 2, kModShift = 4, kModKeypad = 8;
@@ -103,5 +103,9 @@ void MusicPlayFromStart();                // from its first tick, also while it 
 void MusicClose();
 // Silences all output at once; every call above goes on as before, unheard.
 void SetMuted(bool muted);
+
+// The player's preferred languages as the system or browser names them, most wanted
+// first ("en-US", "de_DE.UTF-8", "ja"); empty when none is named (the C locale).
+std::vector<std::string> PreferredLanguages();
 
 }  // namespace backend

@@ -9,6 +9,7 @@
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/GameTexts.h"
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
 #include "sched/MyTime.h"
@@ -70,9 +71,9 @@ namespace {
 // title page comes back, and the game is declared over in front of it.
 void Lose(const char* textUtf8, const char* captionUtf8) {
   MidiClose();
-  plat::MessageBox(plat::Sjis(textUtf8), plat::Sjis(captionUtf8));
+  plat::MessageBox(plat::GameText(textUtf8), plat::GameText(captionUtf8));
   BackToTitle();
-  plat::MessageBox(plat::Sjis("ゲームオーバー"), plat::Sjis("敗北"));
+  plat::MessageBox(plat::GameText("ゲームオーバー"), plat::GameText("敗北"));
 }
 
 }  // namespace

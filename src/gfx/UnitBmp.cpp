@@ -197,6 +197,10 @@ void BuildImages() {
   }
 
   SetupBitmap(*GuideBuffer, GuideBufferRows, GuideW, GuideH);
+  LoadGuideImages();
+}
+
+void LoadGuideImages() {
   GuideImage0->LoadFromFile("dat\\iisugi.bmp");
   GuideImage1->LoadFromFile("dat\\tinmoku.bmp");
   CollectRows(*GuideImage0, GuideImage0Rows);

@@ -26,6 +26,8 @@ extern std::vector<std::string> PageLines;
 void UnitBmpInit();
 void CreateImages();
 void BuildImages();
+// The gauge's two labels, read again when the language changes.
+void LoadGuideImages();
 void FreeImages();
 
 void ResetScroll();

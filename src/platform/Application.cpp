@@ -33,6 +33,7 @@ intptr_t VirtualKey(backend::Key key) {
     case backend::Key::Escape: return VK_ESCAPE;
     case backend::Key::Space: return VK_SPACE;
     case backend::Key::Tab: return VK_TAB;
+    case backend::Key::L: return VK_L;
     default: return 0;
   }
 }

@@ -16,6 +16,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/GameTexts.h"
 #include "platform/Text.h"
 
 namespace plat {
@@ -37,7 +38,7 @@ enum Compression : uint32_t {
   kAlphaBitFields = 6,
 };
 
-[[noreturn]] void Refuse(std::string_view utf8Reason) { throw Error(Sjis(utf8Reason)); }
+[[noreturn]] void Refuse(std::string_view utf8Reason) { throw Error(GameText(utf8Reason)); }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -294,7 +295,7 @@ void DecodeRle(const uint8_t* data, size_t size, const Layout& l, const Palette&
 }
 
 std::string CannotRead(const std::string& path, const std::string& sjisReason) {
-  return Sjis("『") + path + Sjis("』を読み込めません（") + sjisReason + Sjis("）");
+  return GameText("『{0}』を読み込めません（{1}）", {path, sjisReason});
 }
 
 }  // namespace
@@ -329,12 +330,12 @@ BmpImage LoadBmpFile(const std::string& path) {
   std::string bytes;
   switch (const int error = ReadRegularFile(NativePath(path), kMaxFileBytes, bytes)) {
     case 0: break;
-    case ENOENT: throw Error(CannotRead(path, Sjis("ファイルがありません")));
-    case ENODEV: throw Error(CannotRead(path, Sjis("ファイルではありません")));
-    case EFBIG: throw Error(CannotRead(path, Sjis("ファイルが大きすぎます")));
+    case ENOENT: throw Error(CannotRead(path, GameText("ファイルがありません")));
+    case ENODEV: throw Error(CannotRead(path, GameText("ファイルではありません")));
+    case EFBIG: throw Error(CannotRead(path, GameText("ファイルが大きすぎます")));
     default:
-      throw Error(CannotRead(path, error == EACCES ? Sjis("ファイルを開けません")
-                                                   : Sjis("読み込みに失敗しました")));
+      throw Error(CannotRead(path, error == EACCES ? GameText("ファイルを開けません")
+                                                   : GameText("読み込みに失敗しました")));
   }
   try {
     return DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

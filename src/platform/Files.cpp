@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/SystemFiles.h"
+#include "platform/Language.h"
 #include "platform/Text.h"
 
 namespace plat {
@@ -22,7 +23,7 @@ std::string NativePath(const std::string& sjisPath) {
       mapped.append(sjisPath, i, n);
     i += n;
   }
-  return ToUtf8(mapped);
+  return InLanguageFolder(ToUtf8(mapped));
 }
 
 bool FileExists(const std::string& sjisPath) { return IsRegularFile(NativePath(sjisPath)); }

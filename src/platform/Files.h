@@ -11,7 +11,8 @@ namespace plat {
 
 // "dat\表紙.txt" -> "dat/表紙.txt" in UTF-8. A backslash is a separator only where it is a
 // character of its own: the second byte of a double-byte character (表 is 0x95 0x5C)
-// stays part of that character.
+// stays part of that character. A file of dat/ comes from the current language's folder
+// when it has one (dat/en/story.txt for "dat\story.txt"; see Language.h).
 std::string NativePath(const std::string& sjisPath);
 
 // True when a regular file exists at the game's path; a folder of that name does not count.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/Language.h"
 
 namespace plat {
 
@@ -41,6 +42,13 @@ bool ParseMotion(std::string_view v, Motion& out) {
   return false;
 }
 
+// A language the game may have ("en"); empty forgets the choice.
+bool ParseLanguage(std::string_view v, std::string& out) {
+  if (!v.empty() && !IsLanguageName(v)) return false;
+  out = v;
+  return true;
+}
+
 void Warn(const std::string& what) {
   std::fprintf(stderr, "quorvane: %s\n", what.c_str());
 }
@@ -69,11 +77,13 @@ bool ParseSettings(std::string_view text, PlayerSettings& settings, std::string&
       ok = ParseBool(value, read.muted);
     else if (ok && name == "motion")
       ok = ParseMotion(value, read.motion);
+    else if (ok && name == "language")
+      ok = ParseLanguage(value, read.language);
     else
       ok = false;
     if (!ok) {
       error = "line " + std::to_string(lineNo) + ": \"" + std::string(line.substr(0, 40)) +
-              "\" is not scale=N, fullscreen=0/1, muted=0/1 or motion=reduced/full/system";
+              "\" is not scale=N, fullscreen=0/1, muted=0/1, motion=reduced/full/system or language=xx";
       return false;
     }
   }
@@ -89,6 +99,7 @@ std::string FormatSettings(const PlayerSettings& s) {
   // Left out while the system decides, so that a later change there is followed.
   if (s.motion != Motion::System)
     text += std::string("motion=") + (s.motion == Motion::Reduced ? "reduced" : "full") + "\n";
+  if (!s.language.empty()) text += "language=" + s.language + "\n";
   return text;
 }
 

@@ -1,6 +1,7 @@
 // The player's own settings, kept between runs in settings.ini in the settings folder:
-// the window's scale, fullscreen, mute and motion. The file is plain "name=value" lines; blank
-// lines and lines starting with # or ; are skipped.
+// the window's scale, fullscreen, mute, motion and the language chosen on the title page.
+// The file is plain "name=value" lines; blank lines and lines starting with # or ; are
+// skipped.
 #pragma once
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ struct PlayerSettings {
   bool fullscreen = false;
   bool muted = false;
   Motion motion = Motion::System;
+  std::string language = {};  // "en", "ja"; empty: none chosen, the system decides
   bool operator==(const PlayerSettings&) const = default;
 };
 

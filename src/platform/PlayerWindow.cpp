@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "backend/Backend.h"
+#include "platform/Language.h"
 #include "platform/PlayerSettings.h"
 
 namespace plat {
@@ -59,6 +60,7 @@ void OpenPlayerWindow(int frameWidth, int frameHeight) {
   p.frameWidth = frameWidth;
   p.frameHeight = frameHeight;
   p.settings = LoadSettings();
+  ChooseStartLanguage(p.settings.language);
   int w = 0, h = 0;
   backend::UsableScreenArea(w, h);
   // A remembered scale that no longer fits (a smaller screen now) gives way to one that does.
@@ -93,6 +95,13 @@ void ToggleFullscreen() {
   PlayerSettings next = P().settings;
   next.fullscreen = !next.fullscreen;
   backend::SetFullscreen(next.fullscreen);
+  Change(next);
+}
+
+void SwitchLanguage() {
+  PlayerSettings next = P().settings;
+  next.language = NextLanguage(CurrentLanguage(), AvailableLanguages());
+  SetLanguage(next.language);
   Change(next);
 }
 

@@ -25,6 +25,9 @@ int PlayerWindowScale();
 void StepScale(int step);
 void ToggleFullscreen();
 void ToggleMute();
+// The next language the game has (see Language.h), remembered; the game reloads what it
+// shows in the old one.
+void SwitchLanguage();
 
 // Whether the screen is to move less: the backdrop stands still and the speaker does not
 // shake. The player's setting, or else the system's preference, read once when the window

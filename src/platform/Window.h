@@ -28,6 +28,7 @@ constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr intptr_t VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_TAB = 0x09;
+constexpr intptr_t VK_L = 0x4C;
 // In a WM_KEYDOWN's lParam: the key was already down (an auto-repeat), as on the desktop.
 constexpr intptr_t kKeyRepeatBit = intptr_t{1} << 30;
 constexpr intptr_t MakeLParam(int x, int y) { return (y << 16) | (x & 0xFFFF); }

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/Files.h"
+#include "platform/GameTexts.h"
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
 #include "script/MyCrypt.h"
@@ -23,9 +24,8 @@ ScriptError::ScriptError(const std::string& sjisReason, const std::string& file,
       line_(line) {}
 
 std::string LocatedText(const std::string& file, int32_t line, const std::string& sjisReason) {
-  std::string text = plat::Sjis("『") + file + plat::Sjis("』");
-  if (line > 0) text += std::to_string(line) + plat::Sjis(" 行目");
-  return text + ": " + sjisReason;
+  if (line <= 0) return plat::GameText("『{0}』: {1}", {file, sjisReason});
+  return plat::GameText("『{0}』{1} 行目: {2}", {file, std::to_string(line), sjisReason});
 }
 
 void MyScriptInit() {
@@ -110,7 +110,7 @@ bool LoadScript(const std::string& path, bool descramble) {
   std::vector<std::string> fileLines;
   const int error = plat::FileExists(path) ? ReadScriptFile(path, fileLines) : ENOENT;
   if (IsMissing(error)) {
-    plat::MessageBox(plat::Sjis("『") + path + plat::Sjis("』が見つかりません。終了します。"),
+    plat::MessageBox(plat::GameText("『{0}』が見つかりません。終了します。", {path}),
                      "MyScript");
     plat::SetExitCode(1);  // the program ends because it cannot go on: a failure
     plat::ApplicationTerminate();
@@ -158,8 +158,9 @@ std::string ScriptNameFaultText(ScriptNameFault fault) {
     case ScriptNameFault::Drive: why = "ドライブ名（:）を含む名前"; break;
     case ScriptNameFault::ControlByte: why = "制御文字を含む名前"; break;
   }
-  return plat::Sjis("#FileGoto: dat フォルダーの中のファイルしか読み込めません（") +
-         plat::Sjis(why) + plat::Sjis("）。終了します。");
+  return plat::GameText(
+      "#FileGoto: dat フォルダーの中のファイルしか読み込めません（{0}）。終了します。",
+      {plat::GameText(why)});
 }
 
 bool AtScriptEnd() { return ScriptPos >= ScriptSize; }

@@ -4,6 +4,7 @@
 
 #include "core/UnitCore.h"
 #include "platform/Errors.h"
+#include "platform/GameTexts.h"
 #include "platform/Text.h"
 #include "platform/Toolkit.h"
 #include "script/MyCommands.h"
@@ -96,10 +97,10 @@ void WinAndWriteNote() {
     WriteFlagFile();
   } catch (const plat::Error& e) {
     // The win stands; only the spectator mode stays locked.
-    plat::MessageBox(plat::Sjis("『") + FlagFileName +
-                         plat::Sjis("』を書き込めませんでした。観戦モードは解放されません。\n") +
-                         e.Text(),
-                     GameCaption);
+    plat::MessageBox(
+        plat::GameText("『{0}』を書き込めませんでした。観戦モードは解放されません。\n{1}",
+                       {FlagFileName, e.Text()}),
+        GameCaption);
   }
 }
 
@@ -156,7 +157,7 @@ LineResult ApplyLine(const std::string& line, TokenArray& tokens, const Place& h
 
 int32_t StrToInt(const std::string& text) {
   const auto fail = [&]() {
-    return plat::Error(plat::Sjis("'") + text + plat::Sjis("' は整数ではありません"));
+    return plat::Error(plat::GameText("'{0}' は整数ではありません", {text}));
   };
   size_t i = 0;
   int base = 10;
@@ -238,8 +239,8 @@ void StoryStep() {
       if (lastJump.file.empty()) lastJump = Place{ScriptName, ScriptPos};
       plat::MessageBox(
           LocatedText(lastJump.file, lastJump.line,
-                      plat::Sjis("このジャンプで、メッセージのないまま物語が繰り返しています。"
-                                 "物語を止めます。")),
+                      plat::GameText("このジャンプで、メッセージのないまま物語が繰り返しています。"
+                                     "物語を止めます。")),
           ScriptCaption);
       HaltFlag = true;
       return;

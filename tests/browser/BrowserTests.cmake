@@ -5,7 +5,7 @@ set(browser ${CMAKE_SOURCE_DIR}/tests/browser)
 add_test(NAME browser-setup
   COMMAND bash ${browser}/setup.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${QV_HOST_BUILD_DIR})
 set_tests_properties(browser-setup PROPERTIES FIXTURES_SETUP browser LABELS browser)
-foreach(name title-frame missing-story-box start-types-text fast-drain-loses
+foreach(name title-frame missing-story-box start-types-text fast-drain-loses language
              win-unlocks-spectator music-and-mute storage-refused held-key-toggles-once
              fits-the-window-and-taps gamepad-plays reduced-motion)
   add_test(NAME browser-${name} COMMAND node ${browser}/tests.js ${name})

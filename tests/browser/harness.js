@@ -56,7 +56,9 @@ async function launch(profile) {
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`],
+           '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`,
+           // The browser's language: Japanese, the game these tests compare frame by frame.
+           '--accept-lang=ja-JP'],
     ignoreDefaultArgs: ['--user-data-dir'],
     defaultViewport: {width: 1280, height: 800},
   });
@@ -65,7 +67,7 @@ async function launch(profile) {
 // A test: a temporary copy of the page's folder (changed by `prepare` when given), a
 // server and a browser of its own, all stopped and removed at the end. body(t) gets
 // t.open() (a new page on the site, its console collected in t.console; beforeLoad(page)
-// runs before the page loads), t.url and t.dir.
+// runs before the page loads; query is added to the address), t.url and t.dir.
 async function run(name, body, {prepare, quiet} = {}) {
   const dist = process.env.QV_WEB_DIST;
   if (!dist) throw new Error('QV_WEB_DIST names the built page\'s folder');
@@ -76,12 +78,12 @@ async function run(name, body, {prepare, quiet} = {}) {
   const server = await serve(site);
   const browser = await launch(path.join(dir, 'profile'));
   const t = {url: server.url, dir: site, browser, console: []};
-  t.open = async ({beforeLoad} = {}) => {
+  t.open = async ({beforeLoad, query = ''} = {}) => {
     const page = await browser.newPage();
     if (beforeLoad) await beforeLoad(page);
     page.on('console', (m) => t.console.push({type: m.type(), text: m.text()}));
     page.on('pageerror', (e) => t.console.push({type: 'error', text: String(e)}));
-    await page.goto(server.url);
+    await page.goto(server.url + query);
     return page;
   };
   try {

@@ -55,11 +55,12 @@ function notGrey(f, r) {
   return n;
 }
 
-// Replaces the site's story with lines (UTF-8), encoded as the game reads them.
-function writeStory(site, lines) {
+// Replaces the site's story (dat/story.txt, or the given file of dat/) with lines (UTF-8),
+// encoded as the game reads them.
+function writeStory(site, lines, file = 'story.txt') {
   const source = path.join(site, '..', 'story-source.txt');
   fs.writeFileSync(source, lines.join('\n') + '\n');
-  execFileSync(process.env.QV_STORY_TOOL, ['encode', source, path.join(site, 'dat', 'story.txt')]);
+  execFileSync(process.env.QV_STORY_TOOL, ['encode', source, path.join(site, 'dat', file)]);
 }
 
 async function shown(page) {
@@ -218,6 +219,27 @@ const tests = {
     if (notGrey(await frame(page), {x: 326, y: 256, w: 64, h: 41}) === 0)
       throw new Error('no START button after the loss');
   }, {prepare: (site) => writeStory(site, ['#A', '#PDown 200', 'だまっていよう。', '#Stop'])}),
+
+  // A browser that names only a language the game lacks gets the English game (story and
+  // boxes of dat/en/); ?lang=ja in the address gets the Japanese one all the same, and L on
+  // its title page switches to English.
+  'language': () => run('language', async (t) => {
+    const german = (page) => page.evaluateOnNewDocument(
+        () => Object.defineProperty(navigator, 'languages', {get: () => ['de-DE', 'de']}));
+    for (const [query, keys, boxes] of [['', [], ['Silence', 'Defeat']],
+                                        ['?lang=ja', [], ['沈黙', '敗北']],
+                                        ['?lang=ja', ['l'], ['Silence', 'Defeat']]]) {
+      const page = await t.open({beforeLoad: german, query});
+      await shown(page);
+      for (const key of keys) await page.keyboard.press(key);
+      await clickFrame(page, ...START);
+      for (const caption of boxes) await answerBox(page, caption);
+      await page.close();
+    }
+  }, {prepare: (site) => {
+    writeStory(site, ['#A', '#PDown 200', 'だまっていよう。', '#Stop']);
+    writeStory(site, ['#A', '#PDown 200', 'Say nothing.', '#Stop'], 'en/story.txt');
+  }}),
 
   // A win chimes and writes the unlock note; after a reload the title page shows the
   // spectator button.

@@ -16,23 +16,22 @@ if ! bash scripts/make-dat.sh "$build" "$tmp/dat"; then
 fi
 
 bad=0
-shopt -s nullglob
-for made in "$tmp/dat"/*; do
-  name=$(basename "$made")
+# Every file below each folder, as a path relative to it (dat/en/ is compared as dat/ is).
+files_below() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
+while IFS= read -r name; do
   if [ ! -f "dat/$name" ]; then
     echo "dat/$name: made from assets/ but not committed" >&2
     bad=1
-  elif ! cmp -s "$made" "dat/$name"; then
+  elif ! cmp -s "$tmp/dat/$name" "dat/$name"; then
     echo "dat/$name: differs from a fresh make-dat.sh" >&2
     bad=1
   fi
-done
-for committed in dat/*; do
-  name=$(basename "$committed")
+done < <(files_below "$tmp/dat")
+while IFS= read -r name; do
   if [ ! -e "$tmp/dat/$name" ]; then
-    echo "$committed: committed but not made from assets/" >&2
+    echo "dat/$name: committed but not made from assets/" >&2
     bad=1
   fi
-done
+done < <(files_below dat)
 [ "$bad" -eq 0 ] && echo "dat/ matches a fresh make-dat.sh"
 exit "$bad"

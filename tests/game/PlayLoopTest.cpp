@@ -48,7 +48,8 @@ TEST(PlayOptionsTest, ReadsTheToolsArgumentsAndRefusesAnythingElse) {
   const std::vector<std::vector<std::string>> wrong = {
       {"--at"}, {"--at", "story.txt"}, {"--at", "@start"}, {"--at", "story.txt@"},
       {"--at", "🍣.txt@start"}, {"--at", "../story.txt@start"}, {"--at", "/tmp/x.txt@start"},
-      {"--reload-on"}, {"--spectator"}, {"story.txt"}};
+      {"--reload-on"}, {"--spectator"}, {"story.txt"}, {"--lang"}, {"--lang", "EN"},
+      {"--lang", "../x"}};
   for (const auto& args : wrong) {
     SCOPED_TRACE(args.back());
     error.clear();
@@ -66,6 +67,8 @@ TEST(PlayOptionsTest, TheGameReadsBackWhatTheToolWrites) {
       {"story.txt", "@start", true, "/tmp/quorvane play/reload"},
       {"", "", true, ""},
       {"", "", false, "reload"},
+      {"story.txt", "@start", true, "reload", "en"},
+      {"", "", false, "", "en"},
   };
   for (const PlayOptions& written : cases) {
     const std::vector<std::string> words = PlayOptionsWords(written);

@@ -40,9 +40,10 @@ void UseShippedData(const std::string& language) {
   fs::remove("flag.txt");
   // A copy, not a link: not every system the tests run on makes links.
   fs::copy(shipped, "dat", fs::copy_options::recursive);
+  // Each file is removed before its copy is made: mingw's copy_file refuses to overwrite
+  // even when told to.
   if (!language.empty())
     for (const auto& entry : fs::directory_iterator(shipped / language)) {
-      // Removed first: mingw's library refuses to overwrite in copy_file.
       const fs::path target = fs::path("dat") / entry.path().filename();
       fs::remove(target);
       fs::copy_file(entry.path(), target);

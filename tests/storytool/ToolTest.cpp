@@ -254,6 +254,62 @@ TEST(StoryTool, CheckTakesPlainFilesWithPlainAndSpotsThemWithout) {
   EXPECT_NE(Tool("check nowhere").status, 0);
 }
 
+// Each language's scripts are checked as the game reads them (dat/en/ before dat/), and a
+// message is measured in the game's face against the 300-pixel text box.
+TEST(StoryTool, CheckMeasuresMessagesAndChecksEveryLanguage) {
+  TempDir dir;
+  // The same sentence once cut to fit and once too long; 17 words would stop the load.
+  const std::string fits = "This one fits in the box.";
+  const std::string wide = "This message is written far too long, for the text box to hold.";
+  PutStory({{"story.txt", {"#Win", fits, "#FileGoto part2.txt @go"}},
+            {"part2.txt", {"@go", "はなし", "#Stop"}}});
+  ToolRun r = Tool("check .");
+  EXPECT_EQ(r.status, 0) << r.output;
+  PutStory({{"en/story.txt", {"#Win", wide, "#FileGoto part2.txt @went"}}});
+  r = Tool("check .");
+  EXPECT_EQ(r.status, 1);
+  for (const std::string e : {"ok: 2 script(s)",  // Japanese: as before
+                              "dat/en/story.txt:2: the message is ",
+                              " px wide: the text box shows 300",
+                              // part2.txt is not translated: the English story reads dat/'s.
+                              "dat/en/story.txt:3: #FileGoto: no line '@went' in dat/part2.txt",
+                              "\n2 problem(s) found"})
+    EXPECT_NE(r.output.find(e), std::string::npos) << "wants " << e << "\n" << r.output;
+  EXPECT_EQ(r.output.find("dat/story.txt:"), std::string::npos) << r.output;
+}
+
+// --translation names, at their lines, the landmarks a translation drifted from.
+TEST(StoryTool, CheckTranslationReportsWhatOneSideLacks) {
+  TempDir dir;
+  PutStory({{"story.txt", {"@top", "#T", "Hi", "#FileGoto part2.txt @go", "#Win", "#Stop"}},
+            {"part2.txt", {"@go", "はなし", "#Stop"}},
+            {"part3.txt", {"#Stop"}},
+            {"en/story.txt", {"@top", "Hello", "#FileGoto part2.txt @gone", "#Stop", "#Win", "#Win"}},
+            {"en/part2.txt", {"@go", "A tale", "#Stop"}},
+            {"en/extra.txt", {"#Stop"}}});
+  PutFile("dat/title.txt", "title");  // not a script: never compared
+  ToolRun r = Tool("check --translation en .");
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const std::string e : {"./dat/story.txt:4: #FileGoto 'part2.txt' '@go' that ./dat/en/story.txt lacks",
+                              "./dat/en/story.txt:3: #FileGoto 'part2.txt' '@gone' that ./dat/story.txt lacks",
+                              "./dat/en/story.txt:6: #Win that ./dat/story.txt lacks",
+                              "./dat/en/part3.txt: missing: this language reads ./dat/part3.txt in Japanese",
+                              "./dat/en/extra.txt: no such script in ./dat",
+                              "\n5 difference(s) found"})
+    EXPECT_NE(r.output.find(e), std::string::npos) << "wants " << e << "\n" << r.output;
+  // Order within a file does not matter: #Stop before #Win is the same landmarks.
+  EXPECT_EQ(r.output.find("#Stop that"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("'@top'"), std::string::npos) << r.output;
+
+  PutStory({{"en/story.txt", {"@top", "Hello", "#FileGoto part2.txt @go", "#Win", "#Stop"}},
+            {"en/part3.txt", {"#Stop"}}});
+  fs::remove("dat/en/extra.txt");
+  r = Tool("check --translation en .");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(Tool("check --translation de .").status, 0);
+  EXPECT_NE(Tool("check --translation ../x .").status, 0);
+}
+
 // The shipped data: a sound story checks clean.
 TEST(ShippedStory, ChecksClean) {
   if (!fs::exists(QV_SOURCE_DIR "/dat/story.txt")) GTEST_SKIP() << "no dat/story.txt yet";
@@ -316,4 +372,30 @@ TEST(StoryPlay, ReportsProblemsInTheSourcesAndLeavesTheGameFolderAlone) {
   }
   EXPECT_EQ(GetFile("dat/story.txt"), "the shipped script");
   EXPECT_EQ(std::distance(fs::directory_iterator("dat"), fs::directory_iterator()), 3);
+}
+
+// play --lang: the sources are a translation, checked (and played) with the Japanese
+// scripts of ./dat/ it falls back on; problems name the sources, ./dat/ is only read.
+TEST(StoryPlay, ATranslationIsCheckedWithTheJapaneseItFallsBackOn) {
+  TempDir dir;
+  PutStory({{"story.txt", {"#FileGoto 二.txt @場面"}}, {"二.txt", {"@場面", "ここ", "#Win", "おわり"}}});
+  PutFile("dat/title.txt", "title");
+  fs::create_directories("tmp");
+  PutFile("src/story.txt",
+          "#PDown 0\nHello\n#FileGoto 二.txt @場面\n#Goto @nowhere\n"
+          "This message is written far too long, for the text box to hold.\n");
+  const std::string play = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=tmp SDL_VIDEODRIVER=x11 "
+                           QV_BINARY_DIR "/quorvane-story play ";
+  ToolRun r = Shell(play + "--lang en src");
+  EXPECT_GT(r.status, 0) << r.output;  // the game cannot start without a display
+  for (const std::string e : {"src/story.txt:4: #Goto: no line '@nowhere'",
+                              "src/story.txt:5: the message is "})
+    EXPECT_NE(r.output.find(e), std::string::npos) << "wants " << e << "\n" << r.output;
+  EXPECT_EQ(r.output.find("no file"), std::string::npos) << r.output;  // 二.txt is dat/'s
+  EXPECT_EQ(r.output.find("nothing to play"), std::string::npos) << r.output;
+  r = Shell(play + "--lang EN src");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("--lang takes a language"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists("dat/en"));
+  EXPECT_TRUE(fs::is_empty("tmp")) << "the scratch copy was left";
 }

@@ -32,13 +32,16 @@ shot_count=0
 
 clean_up_at_exit "$qv_bin/tests/wine/failed-$test_name"
 
-# unpack [STORY_UTF8_FILE]: the zip unpacked into a folder with a Japanese name; its
-# story.txt encoded afresh from the given UTF-8 script. Sets $folder, the game's folder.
+# unpack [STORY_UTF8_FILE]: the zip unpacked into a folder with a Japanese name, the
+# Japanese game alone; its story.txt encoded afresh from the given UTF-8 script. Sets $folder, the game's folder.
 unpack() {
   local story=${1:-}
   mkdir -p "$scratch/遊び場"
   unzip -q "$qv_zip" -d "$scratch/遊び場"
   folder=$scratch/遊び場/quorvane
+  # wine names English as the user's language: without dat/en/ the game is the Japanese
+  # one these tests look at, on any host.
+  rm -rf "$folder/dat/en"
   if [ -n "$story" ]; then
     "$qv_story" encode "$story" "$folder/dat/story.txt" || fail "cannot encode $story"
   fi

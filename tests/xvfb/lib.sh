@@ -58,12 +58,14 @@ start_window_manager() {
 }
 
 # make_dat FOLDER [STORY_UTF8_FILE]: FOLDER/dat is a copy of the shipped dat/, with its
-# story.txt encoded afresh from the given UTF-8 script.
+# story.txt encoded afresh from the given UTF-8 script (and no other language).
 make_dat() {
   local folder=$1 story=${2:-}
   mkdir -p "$folder"
   cp -r "$qv_src/dat" "$folder/dat"
   if [ -n "$story" ]; then
+    # The test's story is the whole game, whatever language the developer's desktop names.
+    rm -rf "$folder/dat/en"
     "$qv_story" encode "$story" "$folder/dat/story.txt" || fail "cannot encode $story"
   fi
 }

@@ -5,6 +5,10 @@
 // the game's own rules: a step reads lines until a message, "#End" or "#Stop"; a jump goes
 // where JumpToLabel would take it. Within a step the next line is always known, so a step
 // that can never end shows up as a cycle of lines without a message.
+//
+// A story folder is checked in Japanese (dat/) and in each language beside it (dat/en/,
+// read before dat/ as the game reads it), and every message is measured in the game's face
+// against its text box.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -13,8 +17,10 @@
 #include <vector>
 
 #include "StoryTool.h"
+#include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Language.h"
 #include "platform/Text.h"
 #include "script/MyCommands.h"
 #include "script/MyCrypt.h"
@@ -61,6 +67,17 @@ struct Node {
 
 std::string Quote(const std::string& sjis) { return "'" + plat::ToUtf8(sjis) + "'"; }
 
+// The game's text box is 300 pixels wide; what is past its edge is never seen.
+constexpr int kTextBoxWidth = 300;
+
+// The width of a message in the face the game types it in, measured by the game's own
+// text engine.
+int MessageWidth(const std::string& sjis) {
+  static plat::Bitmap canvas(1, 1);
+  canvas.GetCanvas().font = plat::Font{-12, false, false, plat::Colour{255, 255, 255}};
+  return canvas.GetCanvas().TextWidth(sjis);
+}
+
 // The first column (one-based, in characters) at which a line is not Shift-JIS, or 0.
 size_t BadSjisColumn(const std::string& line) {
   const std::string replacement = "\xEF\xBF\xBD";
@@ -94,9 +111,11 @@ Line Classify(const std::string& stored) {
 
 class Checker {
  public:
+  // `language`: the folder of dat/ whose files are read first ("en"); empty for dat/ alone.
   Checker(const fs::path& base, bool fileMode, bool plain, const std::string& sources,
-          std::ostream& out)
-      : base_(base), fileMode_(fileMode), plain_(plain), sources_(sources), out_(out) {}
+          std::ostream& out, const std::string& language = {})
+      : base_(base), fileMode_(fileMode), plain_(plain), sources_(sources), out_(out),
+        language_(language) {}
 
   int Run(const std::string& storyName) {
     const int story = ScriptFor(storyName);
@@ -126,7 +145,12 @@ class Checker {
     return fileMode_ ? name : "dat\\" + name;
   }
   std::string Native(const std::string& gamePath) const {
-    return (base_ / plat::NativePath(gamePath)).lexically_normal().string();
+    const std::string native = plat::NativePath(gamePath);
+    if (!language_.empty() && !fileMode_ && native.rfind("dat/", 0) == 0) {
+      const fs::path translated = base_ / "dat" / language_ / native.substr(4);
+      if (plat::IsRegularFile(translated.string())) return translated.lexically_normal().string();
+    }
+    return (base_ / native).lexically_normal().string();
   }
 
   void Report(int script, int line, const std::string& message) {
@@ -140,7 +164,7 @@ class Checker {
     if (errors_ == 0) {
       size_t lines = 0;
       for (const auto& s : scripts_) lines += s.stored.size();
-      out_ << "ok: " << scripts_.size() << " script(s), " << lines << " stored line(s)\n";
+      out_ << "ok" << (language_.empty() ? "" : " (" + language_ + ")") << ": " << scripts_.size() << " script(s), " << lines << " stored line(s)\n";
       return 0;
     }
     out_ << errors_ << " problem(s) found\n";
@@ -156,11 +180,12 @@ class Checker {
     Script s;
     s.name = gamePath;
     s.path = Native(gamePath);
-    s.shown = sources_.empty()
+    // The sources are those of the language's own folder; a script it falls back on is
+    // named by its path.
+    const fs::path sourced = fs::path(s.path).lexically_relative(base_ / "dat" / language_);
+    s.shown = sources_.empty() || sourced.empty() || *sourced.begin() == ".."
                   ? s.path
-                  : (fs::path(sources_) / fs::path(s.path).lexically_relative(base_ / "dat"))
-                        .lexically_normal()
-                        .string();
+                  : (fs::path(sources_) / sourced).lexically_normal().string();
     s.exists = plat::IsRegularFile(s.path);
     scripts_.push_back(std::move(s));
     if (scripts_[k].exists) Load(k);
@@ -259,6 +284,11 @@ class Checker {
     for (size_t i = 0; i < scripts_[k].lines.size(); ++i) {
       const Line l = scripts_[k].lines[i];
       const int lineNo = static_cast<int>(i) + 1;
+      if (l.kind == Kind::Message) {
+        if (const int width = MessageWidth(scripts_[k].stored[i]); width > kTextBoxWidth)
+          Report(k, lineNo, "the message is " + std::to_string(width) + " px wide: the text box shows " +
+                                std::to_string(kTextBoxWidth));
+      }
       if (l.kind != Kind::Command) continue;
       switch (l.command->id) {
         case CommandId::PDown:
@@ -397,22 +427,137 @@ class Checker {
   bool plain_;
   std::string sources_;
   std::ostream& out_;
+  std::string language_;
   std::vector<Script> scripts_;
   std::map<std::string, int> index_;
   int errors_ = 0;
 };
 
+// What a translation must keep of its original, with the line it is on: the labels, the
+// #FileGoto targets, #Win and #Stop. A line the game cannot load is left to `check`.
+struct Landmark {
+  std::string what;
+  int line = 0;
+};
+
+bool ReadLandmarks(const fs::path& file, bool plain, std::vector<Landmark>& marks,
+                   std::ostream& out) {
+  std::string bytes;
+  if (int code = plat::ReadRegularFile(file.string(), ScriptMaxBytes, bytes)) {
+    out << file.string() << ": cannot be read: " << plat::ReadErrorMessage(code, ScriptMaxBytes)
+        << "\n";
+    return false;
+  }
+  std::vector<std::string> fileLines;
+  AppendTextLines(bytes, fileLines);
+  for (size_t i = 0; i < fileLines.size(); ++i) {
+    std::string stored;
+    Line l;
+    try {
+      stored = PrepareLine(plain ? fileLines[i] : Descramble(fileLines[i]));
+      l = Classify(stored);
+    } catch (const plat::RangeError&) {
+      continue;
+    }
+    std::string what;
+    if (l.kind == Kind::Label)
+      what = "the label " + Quote(stored);
+    else if (l.Is(CommandId::FileGoto))
+      what = "#FileGoto " + Quote(l.arg1) + (l.arg2.empty() ? "" : " " + Quote(l.arg2));
+    else if (l.Is(CommandId::Win))
+      what = "#Win";
+    else if (l.Is(CommandId::Stop))
+      what = "#Stop";
+    if (!what.empty()) marks.push_back({what, static_cast<int>(i) + 1});
+  }
+  return true;
+}
+
+// Reports, at its line, each landmark of one file that the other has fewer times.
+int CompareLandmarks(const fs::path& original, const fs::path& translation, bool plain,
+                     std::ostream& out) {
+  std::vector<Landmark> a, b;
+  if (!ReadLandmarks(original, plain, a, out) || !ReadLandmarks(translation, plain, b, out))
+    return 1;
+  int problems = 0;
+  const auto extras = [&](const std::vector<Landmark>& in, const fs::path& file,
+                          const std::vector<Landmark>& other, const fs::path& otherFile) {
+    std::map<std::string, int> left;  // how many of each the other file still has to match
+    for (const Landmark& m : other) ++left[m.what];
+    for (const Landmark& m : in) {
+      if (left[m.what]-- > 0) continue;
+      out << file.string() << ":" << m.line << ": " << plat::ToUtf8(m.what) << " that "
+          << otherFile.string() << " lacks\n";
+      ++problems;
+    }
+  };
+  extras(a, original, b, translation);
+  extras(b, translation, a, original);
+  return problems;
+}
+
+// The scripts of a folder (every .txt but the title), sorted.
+std::vector<std::string> ScriptNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(ec) && name.ends_with(".txt") && name != "title.txt")
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
+int CompareTranslation(const std::string& dir, const std::string& language, bool plain,
+                       std::ostream& out) {
+  const fs::path dat = fs::path(dir) / "dat", translated = dat / language;
+  std::error_code ec;
+  if (!plat::IsLanguageName(language) || !fs::is_directory(translated, ec)) {
+    out << translated.string() << ": no such language folder\n";
+    return 1;
+  }
+  int problems = 0;
+  const std::vector<std::string> originals = ScriptNames(dat), translations = ScriptNames(translated);
+  for (const std::string& name : originals) {
+    if (std::find(translations.begin(), translations.end(), name) == translations.end()) {
+      out << (translated / name).string() << ": missing: this language reads "
+          << (dat / name).string() << " in Japanese\n";
+      ++problems;
+    } else {
+      problems += CompareLandmarks(dat / name, translated / name, plain, out);
+    }
+  }
+  for (const std::string& name : translations)
+    if (std::find(originals.begin(), originals.end(), name) == originals.end()) {
+      out << (translated / name).string() << ": no such script in " << dat.string() << "\n";
+      ++problems;
+    }
+  if (problems == 0) {
+    out << "ok: " << language << " keeps the labels, #FileGoto, #Win and #Stop of "
+        << originals.size() << " script(s)\n";
+    return 0;
+  }
+  out << problems << " difference(s) found\n";
+  return 1;
+}
+
 int CheckStory(const std::string& path, bool plain, std::ostream& out,
-               const std::string& sources) {
+               const std::string& sources, const std::string& language) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     if (!fs::is_directory(fs::path(path) / "dat", ec)) {
       out << path << ": holds no dat/ folder\n";
       return 1;
     }
-    return Checker(path, false, plain, sources, out).Run("dat\\story.txt");
+    if (!language.empty())
+      return Checker(path, false, plain, sources, out, language).Run("dat\\story.txt");
+    int status = Checker(path, false, plain, sources, out).Run("dat\\story.txt");
+    for (const std::string& language : plat::LanguageFolders((fs::path(path) / "dat").string()))
+      status |= Checker(path, false, plain, {}, out, language).Run("dat\\story.txt");
+    return status;
   }
   fs::path file(path);
   return Checker(file.parent_path(), true, plain, sources, out).Run(file.filename().string());

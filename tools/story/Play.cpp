@@ -4,7 +4,9 @@
 // While the game runs, each save in the source folder makes the scripts again; when every
 // one encodes and loads, they replace the copy's and the game is told through a file it
 // watches (--reload-on) to start the story again. Closing the game ends the loop with the
-// game's status; Ctrl+C or a termination signal ends both.
+// game's status; Ctrl+C or a termination signal ends both. With --lang the sources are a
+// translation: they go to the copy's dat/LANG/, beside the Japanese story of ./dat/, and the
+// game plays that language.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,7 @@ struct PlayArgs {
   std::string at;       // FILE@LABEL as given
   std::string atFile;   // FILE, UTF-8
   fs::path sources;
+  std::string language;  // the folder of dat/ the sources are made into; empty: dat/ itself
 };
 
 // Each script of the source folder: its size and time of last change.
@@ -117,6 +120,23 @@ class PlayLoop {
 
  private:
   std::string Source(const std::string& name) const { return (args_.sources / name).string(); }
+  // Where the sources' scripts go, in the copy and in a save's scratch folder.
+  fs::path Scripts(const fs::path& root) const { return root / "dat" / args_.language; }
+
+  // Copies the files of `from` into `to`, leaving out the scripts a source folder replaces
+  // (every .txt but the title) when `keepScripts` is false.
+  static void CopyData(const fs::path& from, const fs::path& to, bool keepScripts,
+                       std::error_code& ec) {
+    fs::create_directories(to, ec);
+    for (const auto& entry : fs::directory_iterator(from, ec)) {
+      const std::string name = entry.path().filename().string();
+      std::error_code kind;
+      if (!entry.is_regular_file(kind) ||
+          (!keepScripts && entry.path().extension() == ".txt" && name != "title.txt"))
+        continue;
+      if (!fs::copy_file(entry.path(), to / name, ec)) break;
+    }
+  }
 
   // scratch/game holds the copy of the data the game plays; scratch/next the scripts of a
   // save until they are known to be good; scratch/reload the note the game watches.
@@ -131,16 +151,14 @@ class PlayLoop {
     next_ = scratch_ / "next";
     stamp_ = scratch_ / "reload";
     std::error_code ec;
-    fs::create_directories(game_ / "dat", ec);
-    // Every file of ./dat/ but its scripts, which come from the sources: the title stays.
-    for (const auto& entry : fs::directory_iterator("dat", ec)) {
-      const std::string name = entry.path().filename().string();
-      std::error_code kind;
-      if (!entry.is_regular_file(kind) ||
-          (entry.path().extension() == ".txt" && name != "title.txt"))
-        continue;
-      if (!fs::copy_file(entry.path(), game_ / "dat" / name, ec)) break;
-    }
+    // Every file of ./dat/ but the scripts that come from the sources: the title stays. A
+    // translation keeps the Japanese scripts, which it falls back on, and takes its own
+    // title and pictures from ./dat/LANG/ when there is one.
+    const bool translation = !args_.language.empty();
+    CopyData("dat", game_ / "dat", translation, ec);
+    if (!ec && translation && fs::is_directory(fs::path("dat") / args_.language))
+      CopyData(fs::path("dat") / args_.language, Scripts(game_), false, ec);
+    if (!ec && translation) fs::create_directories(Scripts(game_), ec);
     // The note too, so that the title page offers what the game itself offers.
     if (!ec && fs::is_regular_file("flag.txt")) fs::copy_file("flag.txt", game_ / "flag.txt", ec);
     if (ec) {
@@ -156,7 +174,7 @@ class PlayLoop {
   bool Build(const Snapshot& snapshot) {
     std::error_code ec;
     fs::remove_all(next_, ec);
-    fs::create_directories(next_ / "dat", ec);
+    fs::create_directories(Scripts(next_), ec);
     int problems = 0;
     std::map<std::string, std::string> scripts;
     for (const auto& [name, ignored] : snapshot) {
@@ -167,8 +185,8 @@ class PlayLoop {
         ++problems;
       } else if (EncodeText(utf8, false, Source(name), bytes, out_) > 0) {
         ++problems;
-      } else if (int code = plat::WriteFileAtomic((next_ / "dat" / name).string(), bytes)) {
-        out_ << (next_ / "dat" / name).string() << ": cannot write: " << std::strerror(code)
+      } else if (int code = plat::WriteFileAtomic((Scripts(next_) / name).string(), bytes)) {
+        out_ << (Scripts(next_) / name).string() << ": cannot write: " << std::strerror(code)
              << "\n";
         ++problems;
       } else {
@@ -181,12 +199,23 @@ class PlayLoop {
     }
     // The check would take a script that did not encode for a missing one: it waits.
     if (problems == 0) {
-      CheckStory(next_.string(), false, out_, args_.sources.string());
+      // A translation is checked with the Japanese scripts it falls back on.
+      if (!args_.language.empty()) CopyJapaneseScripts();
+      CheckStory(next_.string(), false, out_, args_.sources.string(), args_.language);
       for (const auto& [name, bytes] : scripts) problems += !Loads(name, bytes);
     }
     out_.flush();
     if (problems > 0) return false;
     return Publish(scripts);
+  }
+
+  void CopyJapaneseScripts() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(game_ / "dat", ec)) {
+      std::error_code kind;
+      if (entry.is_regular_file(kind) && entry.path().extension() == ".txt")
+        fs::copy_file(entry.path(), next_ / "dat" / entry.path().filename(), kind);
+    }
   }
 
   // Whether the game can load the script (the check has said where it cannot), and finds
@@ -213,14 +242,14 @@ class PlayLoop {
   bool Publish(const std::map<std::string, std::string>& scripts) {
     std::error_code ec;
     for (const auto& [name, bytes] : scripts) {
-      fs::rename(next_ / "dat" / name, game_ / "dat" / name, ec);
+      fs::rename(Scripts(next_) / name, Scripts(game_) / name, ec);
       if (ec) {
         out_ << "play: cannot put " << name << " in place: " << ec.message() << std::endl;
         return false;
       }
     }
     for (const auto& name : published_)
-      if (!scripts.count(name)) fs::remove(game_ / "dat" / name, ec);
+      if (!scripts.count(name)) fs::remove(Scripts(game_) / name, ec);
     published_.clear();
     for (const auto& [name, bytes] : scripts) published_.insert(name);
     ++generation_;
@@ -300,7 +329,7 @@ class PlayLoop {
 
 int Usage(std::ostream& out, const std::string& why) {
   out << "play: " << why
-      << "\nusage: quorvane-story play [--spectate] [--at FILE@LABEL] SRC\n"
+      << "\nusage: quorvane-story play [--spectate] [--at FILE@LABEL] [--lang LANG] SRC\n"
          "       (from the game's folder, the one holding dat/)\n";
   return 2;
 }
@@ -316,6 +345,10 @@ int PlayStory(const std::vector<std::string>& args, std::ostream& out) {
       gameWords.push_back(args[i]);
     } else if (args[i] == "--at" && i + 1 < args.size()) {
       play.at = args[i + 1];
+      gameWords.insert(gameWords.end(), {args[i], args[i + 1]});
+      ++i;
+    } else if (args[i] == "--lang" && i + 1 < args.size()) {
+      play.language = args[i + 1];
       gameWords.insert(gameWords.end(), {args[i], args[i + 1]});
       ++i;
     } else if (args[i].starts_with("-") || sources) {

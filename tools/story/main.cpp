@@ -17,7 +17,11 @@ int Usage() {
                "  quorvane-story check [--plain] DIR|FILE\n"
                "                                      check the story in DIR/dat (or one file\n"
                "                                      and the scripts beside it) as the game\n"
-               "                                      reads it; --plain for unscrambled files\n"
+               "                                      reads it (each language of dat/ too);\n"
+               "                                      --plain for unscrambled files\n"
+               "  quorvane-story check --translation LANG [--plain] DIR\n"
+               "                                      compare DIR/dat/LANG with DIR/dat: the\n"
+               "                                      labels, #FileGoto, #Win and #Stop\n"
                "  quorvane-story play [--spectate] [--at FILE@LABEL] SRC\n"
                "                                      play the UTF-8 scripts of SRC on a copy\n"
                "                                      of ./dat/, again at each save\n";
@@ -32,6 +36,10 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "play") return PlayStory(args, std::cout);
+  if (command == "check" && args.size() >= 3 && args[0] == "--translation") {
+    const bool plain = args.size() == 4 && args[2] == "--plain";
+    if (args.size() == 3 || plain) return CompareTranslation(args.back(), args[1], plain, std::cout);
+  }
   bool flag = false;
   const char* flagName = command == "encode" ? "--no-scramble" : "--plain";
   if (!args.empty() && args[0] == flagName) {

@@ -34,6 +34,7 @@ struct State {
   bool shown = false;
   int left = 0, top = 0;
   std::string title;
+  std::vector<std::string> languages;  // none named, as in the C locale
 };
 
 State& S() {
@@ -101,6 +102,9 @@ void SetUsableArea(int width, int height) {
 void SetSystemReducedMotion(bool reduced) { S().reducedMotion = reduced; }
 int WindowScale() { return S().scale; }
 bool Muted() { return S().muted; }
+void SetPreferredLanguages(std::vector<std::string> languages) {
+  S().languages = std::move(languages);
+}
 const std::string& ClipboardText() { return S().clipboard; }
 bool WindowShown() { return S().shown; }
 int WindowLeft() { return S().left; }
@@ -153,6 +157,7 @@ void SetFullscreen(bool on) { S().fullscreen = on; }
 bool Fullscreen() { return S().fullscreen; }
 void SetClipboardText(const std::string& utf8) { S().clipboard = utf8; }
 void SetMuted(bool muted) { S().muted = muted; }
+std::vector<std::string> PreferredLanguages() { return S().languages; }
 
 void Present(const uint8_t* pixels, size_t stride, int width, int height) {
   auto& s = S();

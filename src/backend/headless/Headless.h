@@ -68,6 +68,8 @@ void SetUsableArea(int width, int height);  // defaults to the screen size
 void SetSystemReducedMotion(bool reduced);
 int WindowScale();
 bool Muted();
+// What PreferredLanguages answers until the next Reset (none by default).
+void SetPreferredLanguages(std::vector<std::string> languages);
 const std::string& ClipboardText();
 bool WindowShown();
 int WindowLeft();

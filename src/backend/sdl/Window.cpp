@@ -107,6 +107,7 @@ Key KeyOf(SDL_Keycode k) {
     case SDLK_F11: return Key::F11;
     case SDLK_m: return Key::M;
     case SDLK_c: return Key::C;
+    case SDLK_l: return Key::L;
     case SDLK_EQUALS:
     case SDLK_PLUS:
     case SDLK_KP_PLUS: return Key::Plus;

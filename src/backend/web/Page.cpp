@@ -29,12 +29,14 @@ std::vector<uint32_t> rgba;  // the frame as the canvas takes it
 
 // The keys of the seam under the browser's names for them (KeyboardEvent.code); every other
 // key stays the browser's. The keypad's + and - carry kModKeypad, as on the desktop, and C
-// is the game's only with Ctrl (to copy): alone it is left to the page.
+// is the game's only with Ctrl (to copy): alone it is left to the page. L is the game's
+// only alone: with Ctrl, Alt or Meta it stays the browser's (Ctrl+L, the address bar).
 struct PageKey {
   const char* code;
   Key key;
   int mods;
   bool needsCtrl;
+  bool alone = false;
 };
 constexpr PageKey kPageKeys[] = {
     {"Enter", Key::Return, 0, false},       {"NumpadEnter", Key::Return, 0, false},
@@ -43,6 +45,7 @@ constexpr PageKey kPageKeys[] = {
     {"KeyM", Key::M, 0, false},             {"KeyC", Key::C, 0, true},
     {"Equal", Key::Plus, 0, false},         {"NumpadAdd", Key::Plus, kModKeypad, false},
     {"Minus", Key::Minus, 0, false},        {"NumpadSubtract", Key::Minus, kModKeypad, false},
+    {"KeyL", Key::L, 0, false, true},
 };
 
 EM_JS(void, JsDefineEvents, (int mouseDown, int mouseUp, int mouseMove, int keyDown, int keyUp,
@@ -69,8 +72,8 @@ constexpr PagePadButton kPagePadButtons[] = {
     {0, PadButton::South}, {1, PadButton::East}, {2, PadButton::West},
     {3, PadButton::North}, {8, PadButton::Back}, {9, PadButton::Start},
 };
-EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl), {
-  Module.qv.keys[UTF8ToString(code)] = {key: key, mods: mods, needsCtrl: needsCtrl};
+EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl, bool alone), {
+  Module.qv.keys[UTF8ToString(code)] = {key: key, mods: mods, needsCtrl: needsCtrl, alone: alone};
 });
 
 // Hands the page the seam's numbers before main runs, so that the page never writes them
@@ -78,7 +81,7 @@ EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl), 
 // events in its own words.
 [[maybe_unused]] const bool kSeamDefined = [] {
   for (const PageKey& k : kPageKeys)
-    JsDefineKey(k.code, static_cast<int>(k.key), k.mods, k.needsCtrl);
+    JsDefineKey(k.code, static_cast<int>(k.key), k.mods, k.needsCtrl, k.alone);
   for (const PagePadButton& b : kPagePadButtons)
     JsDefinePadButton(b.index, static_cast<int>(b.button));
   using K = InputEvent::Kind;

@@ -13,7 +13,7 @@ var qv = Module.qv = {
   // (a tap while the page loads); takeEvent gives it in those numbers.
   events: [],
   seam: null,           // {kind: {MouseDown: n, ...}, mod: {Ctrl: n, Alt: n, Shift: n}}
-  keys: {},             // KeyboardEvent.code -> {key, mods, needsCtrl}
+  keys: {},             // KeyboardEvent.code -> {key, mods, needsCtrl, alone}
   padButtons: {},       // a standard-mapping button's index -> the seam's pad button
   pads: {},             // Gamepad.index -> the buttons held at the last look
   padTimer: null,       // looks at the pads while one is connected
@@ -204,6 +204,8 @@ function qvStartAudio() {
 function qvKey(e, kind) {
   var known = qv.keys[e.code];
   if (!known || (known.needsCtrl && !e.ctrlKey)) return;
+  // A key the game takes only alone (L) leaves its chords to the browser (Ctrl+L).
+  if (known.alone && (e.ctrlKey || e.altKey || e.metaKey)) return;
   e.preventDefault();
   if (kind === 'KeyDown') qvStartAudio();
   // A held key's repeats are marked, so that they toggle nothing, as on the desktop.

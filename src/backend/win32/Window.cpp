@@ -105,6 +105,7 @@ Key KeyOf(WPARAM vk) {
     case VK_F11: return Key::F11;
     case 'M': return Key::M;
     case 'C': return Key::C;
+    case 'L': return Key::L;
     case VK_OEM_PLUS:  // the key of '=' and '+'
     case VK_ADD: return Key::Plus;
     case VK_OEM_MINUS:

@@ -98,7 +98,7 @@ TEST(Language, TheLKeyGoesRoundTheLanguages) {
 }
 
 TEST(Language, TheSettingsRememberAChosenLanguage) {
-  plat::PlayerSettings s{2, false, true, "en"};
+  plat::PlayerSettings s{2, false, true, plat::Motion::System, "en"};
   plat::PlayerSettings read;
   std::string error;
   ASSERT_TRUE(plat::ParseSettings(plat::FormatSettings(s), read, error)) << error;
@@ -109,7 +109,7 @@ TEST(Language, TheSettingsRememberAChosenLanguage) {
   EXPECT_EQ(read.language, "");
   for (const char* bad : {"language=english", "language=EN", "language=e", "language=../x"}) {
     SCOPED_TRACE(bad);
-    plat::PlayerSettings kept{5, true, false, "ja"};
+    plat::PlayerSettings kept{5, true, false, plat::Motion::System, "ja"};
     EXPECT_FALSE(plat::ParseSettings(bad, kept, error));
     EXPECT_EQ(kept.language, "ja");
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;

@@ -86,11 +86,14 @@ void SetLanguage(const std::string& language) { Current() = language; }
 void PinLanguage(const std::string& language) { Pinned() = language; }
 
 void ChooseStartLanguage(const std::string& remembered) {
-  if (!Pinned().empty()) {
+  const std::vector<std::string> available = AvailableLanguages();
+  // A pinned language the game lacks (a link's ?lang=de) counts as the player's first
+  // preference instead: the rule below then gives English.
+  if (!Pinned().empty() &&
+      std::find(available.begin(), available.end(), Pinned()) != available.end()) {
     SetLanguage(Pinned());
     return;
   }
-  const std::vector<std::string> available = AvailableLanguages();
   if (!remembered.empty()) {
     if (std::find(available.begin(), available.end(), remembered) != available.end()) {
       SetLanguage(remembered);

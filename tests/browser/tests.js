@@ -226,9 +226,13 @@ const tests = {
   'language': () => run('language', async (t) => {
     const german = (page) => page.evaluateOnNewDocument(
         () => Object.defineProperty(navigator, 'languages', {get: () => ['de-DE', 'de']}));
+    // L's choice is remembered (the fourth page opens in English without ?lang=), and a
+    // link's ?lang= wins over it (the fifth).
     for (const [query, keys, boxes] of [['', [], ['Silence', 'Defeat']],
                                         ['?lang=ja', [], ['沈黙', '敗北']],
-                                        ['?lang=ja', ['l'], ['Silence', 'Defeat']]]) {
+                                        ['?lang=ja', ['l'], ['Silence', 'Defeat']],
+                                        ['', [], ['Silence', 'Defeat']],
+                                        ['?lang=ja', [], ['沈黙', '敗北']]]) {
       const page = await t.open({beforeLoad: german, query});
       await shown(page);
       for (const key of keys) await page.keyboard.press(key);

@@ -28,6 +28,15 @@ var qv = Module.qv = {
 // The files the game reads, written by `make web` into files.txt beside the page, one
 // name a line; a listed file the server does not have is left out, and the game reports
 // it as on the desktop.
+// A link that names the language (?lang=en) wins over every other choice, the one the
+// player made with L and remembered included: the program is started pinned to it, as the
+// story tool's play --lang starts it on the desktop.
+(function () {
+  var asked = (new URLSearchParams(location.search).get('lang') || '').toLowerCase();
+  asked = asked.split(/[-_]/)[0];
+  if (/^[a-z]{2,3}$/.test(asked)) Module.arguments = ['--lang', asked];
+})();
+
 var GAME_DIR = '/game';
 var KEY_PREFIX = 'quorvane:';
 

@@ -7,7 +7,8 @@ add_test(NAME browser-setup
 set_tests_properties(browser-setup PROPERTIES FIXTURES_SETUP browser LABELS browser)
 foreach(name title-frame missing-story-box start-types-text fast-drain-loses
              win-unlocks-spectator music-and-mute storage-refused held-key-toggles-once
-             fits-the-window-and-taps gamepad-plays reduced-motion)
+             fits-the-window-and-taps gamepad-plays reduced-motion files-list-stays-inside
+             storage-only-games-files note-not-kept failed-load-says-what-helps)
   add_test(NAME browser-${name} COMMAND node ${browser}/tests.js ${name})
   # One at a time: each starts a whole browser, and the game's pace is part of what they see.
   set_tests_properties(browser-${name} PROPERTIES FIXTURES_REQUIRED browser LABELS browser

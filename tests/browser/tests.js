@@ -155,51 +155,63 @@ async function twoLooks(page) {
   return [first, await frame(page)];
 }
 
-const tests = {
-  // The title page once its text has faded out is the Linux build's frame, byte for byte.
-  'title-frame': () => run('title-frame', async (t) => {
-    const page = await t.open();
-    await shown(page);
-    const want = reference('title');
-    const wanted = frameSignature(want);
-    // Every frame seen while the text fades is one of the Linux build's fade; the page
-    // before the title's first tick has no text yet, just as after the fade.
-    const fade = new Set(fs.readFileSync(path.join(process.env.QV_REFERENCE, 'title-fade.txt'),
-                                         'utf8').split('\n').filter(Boolean).map(Number));
-    let seen = 0;
-    const fading = async () => {
-      const sig = await signature(page);
-      if (!fade.has(sig)) throw new Error('a frame of the fade that the Linux build never shows');
-      if (sig !== wanted) ++seen;
-      return sig;
-    };
-    await until('the title', async () => (await fading()) !== wanted);
-    await until('the faded title page', async () => (await fading()) === wanted)
-      .catch(async (e) => {
-        throw new Error(`${e.message}: ${differingPixels(await frame(page), want)}`);
-      });
-    const got = await frame(page);
-    if (!sameFrame(got, want)) throw new Error('the title page differs: ' + differingPixels(got, want));
-    if (seen < 5) throw new Error(`only ${seen} frames of the fade seen`);
-  }, {prepare: linuxFace}),
+async function titleFrame(t) {
+  const page = await t.open();
+  await shown(page);
+  const want = reference('title');
+  const wanted = frameSignature(want);
+  // Every frame seen while the text fades is one of the Linux build's fade; the page
+  // before the title's first tick has no text yet, just as after the fade.
+  const fade = new Set(fs.readFileSync(path.join(process.env.QV_REFERENCE, 'title-fade.txt'),
+                                       'utf8').split('\n').filter(Boolean).map(Number));
+  let seen = 0;
+  const fading = async () => {
+    const sig = await signature(page);
+    if (!fade.has(sig)) throw new Error('a frame of the fade that the Linux build never shows');
+    if (sig !== wanted) ++seen;
+    return sig;
+  };
+  await until('the title', async () => (await fading()) !== wanted);
+  await until('the faded title page', async () => (await fading()) === wanted)
+    .catch(async (e) => {
+      throw new Error(`${e.message}: ${differingPixels(await frame(page), want)}`);
+    });
+  const got = await frame(page);
+  if (!sameFrame(got, want)) throw new Error('the title page differs: ' + differingPixels(got, want));
+  if (seen < 5) throw new Error(`only ${seen} frames of the fade seen`);
+}
 
-  // Without the story the game gives the Linux build's box, face for face.
-  'missing-story-box': () => run('missing-story-box', async (t) => {
-    const page = await t.open();
-    await until('a box', async () => (await boxCaption(page)) !== null);
-    const want = reference('no-story-box');
-    const got = await frame(page, '#box');
-    if (!sameFrame(got, want)) throw new Error('the box differs: ' + differingPixels(got, want));
-    await page.keyboard.press('Enter');
-    await until('the box to close', async () => (await boxCaption(page)) === null);
-    await until('the last line to say what helps', () => page.$eval('#status',
-        (s) => s.style.display === 'block' && /beside the page \(the story in dat\/\)/.test(s.textContent)));
-  }, {prepare: (site) => {
-    linuxFace(site);
-    fs.rmSync(path.join(site, 'dat', 'story.txt'));
-    const list = path.join(site, 'files.txt');
-    fs.writeFileSync(list, fs.readFileSync(list, 'utf8').replace('dat/story.txt\n', ''));
-  }}),
+// The game's box without the story, then the page's last line.
+async function missingStoryBox(t) {
+  const page = await t.open();
+  await until('a box', async () => (await boxCaption(page)) !== null);
+  const want = reference('no-story-box');
+  const got = await frame(page, '#box');
+  if (!sameFrame(got, want)) throw new Error('the box differs: ' + differingPixels(got, want));
+  await page.keyboard.press('Enter');
+  await until('the box to close', async () => (await boxCaption(page)) === null);
+  await until('the last line to say what helps', () => page.$eval('#status',
+      (s) => s.style.display === 'block' && /beside the page \(the story in dat\/\)/.test(s.textContent)));
+}
+
+function withoutStory(site) {
+  fs.rmSync(path.join(site, 'dat', 'story.txt'));
+  const list = path.join(site, 'files.txt');
+  fs.writeFileSync(list, fs.readFileSync(list, 'utf8').replace('dat/story.txt\n', ''));
+}
+
+const tests = {
+  // The title page once its text has faded out is the Linux build's frame, byte for byte,
+  // drawn with the Linux build's face and with the page's own face, cut to code page 932.
+  'title-frame': () => run('title-frame', titleFrame, {prepare: linuxFace}),
+  'title-frame-own-face': () => run('title-frame-own-face', titleFrame),
+
+  // Without the story the game gives the Linux build's box, face for face, with the Linux
+  // build's face and with the page's own.
+  'missing-story-box': () => run('missing-story-box', missingStoryBox,
+                                 {prepare: (site) => { linuxFace(site); withoutStory(site); }}),
+  'missing-story-box-own-face': () => run('missing-story-box-own-face', missingStoryBox,
+                                          {prepare: withoutStory}),
 
   // START leads into the story, whose text is typed out.
   'start-types-text': () => run('start-types-text', async (t) => {

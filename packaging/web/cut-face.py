@@ -11,6 +11,9 @@ import sys
 from fontTools import subset
 
 
+VERTICAL = {'vert', 'vrt2', 'valt', 'vkrn', 'vpal', 'vhal', 'vkna', 'vjmo'}
+
+
 def rows(text, table):
     """The numbers of the C array `table` in the generated file, row by row."""
     start = text.index(table)
@@ -31,7 +34,9 @@ def main():
     if len(codes) < 7000:
         sys.exit(f'cut-face: only {len(codes)} characters in {table}')
     options = subset.Options()
-    options.layout_features = ['*']
+    # The text is laid out in lines, never in columns: the glyphs only vertical text uses
+    # (the 'vert' forms) are left out; every other layout feature is kept.
+    options.layout_features = [f for f in options.layout_features if f not in VERTICAL]
     options.name_IDs = ['*']
     options.name_languages = ['*']
     options.name_legacy = True

@@ -106,7 +106,7 @@ EM_JS(void, JsEnded, (), {
   Module.canvas.style.visibility = 'hidden';
   var status = document.getElementById('status');
   var missing = Module.qv.unfetched, n = missing.length;
-  var named = missing.slice(0, 3).join(', ') + (n > 3 ? ' and ' + (n - 3) + ' more' : '');
+  var named = missing.slice(0, 3).join(', ') + (n > 3 ? ' and ' + (n - 3) + ' more' : "");
   status.textContent = n
       ? 'The game stopped: ' + named + (n > 1 ? ' were' : ' was') + ' not loaded. Put ' +
         (n > 1 ? 'them' : 'it') + ' beside the page, where files.txt names ' +

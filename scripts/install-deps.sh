@@ -39,10 +39,10 @@ deb=(
 needs_deb=(run)
 
 # web: the browser build (make web) and its tests: emscripten, dpkg-dev to unpack Debian's
-# source packages of the text libraries, opus-tools for the page's tunes, Chromium and a
-# local server for the tests; npm installs their driver (a Node.js from elsewhere brings
+# source packages of the text libraries, opus-tools for the page's tunes, fontTools to cut
+# the page's face to code page 932, Chromium and a local server for the tests; npm installs their driver (a Node.js from elsewhere brings
 # its own npm).
-web=(emscripten dpkg-dev opus-tools chromium python3)
+web=(emscripten dpkg-dev opus-tools python3-fonttools chromium python3)
 command -v npm >/dev/null || web+=(npm)
 needs_web=(run)
 

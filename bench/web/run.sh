@@ -2,7 +2,7 @@
 # Figures of the web page in Debian's Chromium (headless), then the Linux build's own
 # figures (bench/realgame/run.sh) to read them beside:
 #   - the bytes a first visit transfers, each file gzip-compressed as a static server
-#     sends it (target: under 8 MB), and the wasm's size;
+#     sends it (target: at most 4 MB), and the wasm's size;
 #   - the time from navigation to the title page's first frame on 127.0.0.1 (target:
 #     within 1.5 s), over a few loads each in a new browser profile;
 #   - the processor time of the page in play after START, per second of wall time, as a
@@ -16,16 +16,10 @@ build=$(cd "$1" && pwd) web_build=$(cd "$2" && pwd) page=$(cd "$3" && pwd)
 bash "$src/tests/browser/setup.sh" "$src" "$web_build" "$build" >/dev/null 2>&1 ||
   { echo "bench/web: the browser driver could not be installed" >&2; exit 1; }
 echo "== The web page ($page)"
-total=0
-while read -r f; do
-  n=$(gzip -6 -c "$page/$f" | wc -c)
-  total=$((total + n))
-done < <(cd "$page" && { echo index.html; echo quorvane.js; echo quorvane.wasm; echo files.txt;
-                         cat files.txt; })
+bash "$src/packaging/web/first-visit.sh" "$page"
 wasm=$(stat -c %s "$page/quorvane.wasm")
 wasm_gz=$(gzip -6 -c "$page/quorvane.wasm" | wc -c)
-awk -v t="$total" -v w="$wasm" -v g="$wasm_gz" 'BEGIN {
-  printf "%-44s %10.2f MB   (target: under 8 MB)\n", "first visit, gzip as served", t / 1e6
+awk -v w="$wasm" -v g="$wasm_gz" 'BEGIN {
   printf "%-44s %10.2f MB   (%.2f MB gzip)\n", "wasm", w / 1e6, g / 1e6 }'
 QV_WEB_DIST=$page NODE_PATH=$web_build/node/node_modules \
   QV_BENCH_SECONDS=${QV_BENCH_SECONDS:-5} node "$src/bench/web/measure.js"

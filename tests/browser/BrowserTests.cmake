@@ -5,9 +5,11 @@ set(browser ${CMAKE_SOURCE_DIR}/tests/browser)
 add_test(NAME browser-setup
   COMMAND bash ${browser}/setup.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${QV_HOST_BUILD_DIR})
 set_tests_properties(browser-setup PROPERTIES FIXTURES_SETUP browser LABELS browser)
-foreach(name title-frame missing-story-box start-types-text fast-drain-loses language
+foreach(name title-frame title-frame-own-face missing-story-box missing-story-box-own-face
+             start-types-text fast-drain-loses language
              win-unlocks-spectator music-and-mute storage-refused held-key-toggles-once
-             fits-the-window-and-taps gamepad-plays reduced-motion)
+             fits-the-window-and-taps gamepad-plays reduced-motion files-list-stays-inside
+             storage-only-games-files note-not-kept failed-load-says-what-helps)
   add_test(NAME browser-${name} COMMAND node ${browser}/tests.js ${name})
   # One at a time: each starts a whole browser, and the game's pace is part of what they see.
   set_tests_properties(browser-${name} PROPERTIES FIXTURES_REQUIRED browser LABELS browser

@@ -67,8 +67,10 @@ async function launch(profile) {
 // A test: a temporary copy of the page's folder (changed by `prepare` when given), a
 // server and a browser of its own, all stopped and removed at the end. body(t) gets
 // t.open() (a new page on the site, its console collected in t.console; beforeLoad(page)
-// runs before the page loads; query is added to the address), t.url and t.dir.
-async function run(name, body, {prepare, quiet} = {}) {
+// runs before the page loads; query is added to the address), t.url and t.dir. A console
+// error fails the test unless it matches one of allowedErrors (the browser's own line for
+// a file the test left out).
+async function run(name, body, {prepare, quiet, allowedErrors = []} = {}) {
   const dist = process.env.QV_WEB_DIST;
   if (!dist) throw new Error('QV_WEB_DIST names the built page\'s folder');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-web-'));
@@ -88,7 +90,8 @@ async function run(name, body, {prepare, quiet} = {}) {
   };
   try {
     await body(t);
-    const errors = t.console.filter((m) => m.type === 'error');
+    const errors = t.console.filter(
+        (m) => m.type === 'error' && !allowedErrors.some((re) => re.test(m.text)));
     if (errors.length) throw new Error('console errors: ' + errors.map((m) => m.text).join(' | '));
     if (!quiet) console.log(`${name}: passed`);
   } catch (e) {

@@ -156,49 +156,63 @@ async function twoLooks(page) {
   return [first, await frame(page)];
 }
 
-const tests = {
-  // The title page once its text has faded out is the Linux build's frame, byte for byte.
-  'title-frame': () => run('title-frame', async (t) => {
-    const page = await t.open();
-    await shown(page);
-    const want = reference('title');
-    const wanted = frameSignature(want);
-    // Every frame seen while the text fades is one of the Linux build's fade; the page
-    // before the title's first tick has no text yet, just as after the fade.
-    const fade = new Set(fs.readFileSync(path.join(process.env.QV_REFERENCE, 'title-fade.txt'),
-                                         'utf8').split('\n').filter(Boolean).map(Number));
-    let seen = 0;
-    const fading = async () => {
-      const sig = await signature(page);
-      if (!fade.has(sig)) throw new Error('a frame of the fade that the Linux build never shows');
-      if (sig !== wanted) ++seen;
-      return sig;
-    };
-    await until('the title', async () => (await fading()) !== wanted);
-    await until('the faded title page', async () => (await fading()) === wanted)
-      .catch(async (e) => {
-        throw new Error(`${e.message}: ${differingPixels(await frame(page), want)}`);
-      });
-    const got = await frame(page);
-    if (!sameFrame(got, want)) throw new Error('the title page differs: ' + differingPixels(got, want));
-    if (seen < 5) throw new Error(`only ${seen} frames of the fade seen`);
-  }, {prepare: linuxFace}),
+async function titleFrame(t) {
+  const page = await t.open();
+  await shown(page);
+  const want = reference('title');
+  const wanted = frameSignature(want);
+  // Every frame seen while the text fades is one of the Linux build's fade; the page
+  // before the title's first tick has no text yet, just as after the fade.
+  const fade = new Set(fs.readFileSync(path.join(process.env.QV_REFERENCE, 'title-fade.txt'),
+                                       'utf8').split('\n').filter(Boolean).map(Number));
+  let seen = 0;
+  const fading = async () => {
+    const sig = await signature(page);
+    if (!fade.has(sig)) throw new Error('a frame of the fade that the Linux build never shows');
+    if (sig !== wanted) ++seen;
+    return sig;
+  };
+  await until('the title', async () => (await fading()) !== wanted);
+  await until('the faded title page', async () => (await fading()) === wanted)
+    .catch(async (e) => {
+      throw new Error(`${e.message}: ${differingPixels(await frame(page), want)}`);
+    });
+  const got = await frame(page);
+  if (!sameFrame(got, want)) throw new Error('the title page differs: ' + differingPixels(got, want));
+  if (seen < 5) throw new Error(`only ${seen} frames of the fade seen`);
+}
 
-  // Without the story the game gives the Linux build's box, face for face.
-  'missing-story-box': () => run('missing-story-box', async (t) => {
-    const page = await t.open();
-    await until('a box', async () => (await boxCaption(page)) !== null);
-    const want = reference('no-story-box');
-    const got = await frame(page, '#box');
-    if (!sameFrame(got, want)) throw new Error('the box differs: ' + differingPixels(got, want));
-    await page.keyboard.press('Enter');
-    await until('the box to close', async () => (await boxCaption(page)) === null);
-  }, {prepare: (site) => {
-    linuxFace(site);
-    fs.rmSync(path.join(site, 'dat', 'story.txt'));
-    const list = path.join(site, 'files.txt');
-    fs.writeFileSync(list, fs.readFileSync(list, 'utf8').replace('dat/story.txt\n', ''));
-  }}),
+// The game's box without the story, then the page's last line.
+async function missingStoryBox(t) {
+  const page = await t.open();
+  await until('a box', async () => (await boxCaption(page)) !== null);
+  const want = reference('no-story-box');
+  const got = await frame(page, '#box');
+  if (!sameFrame(got, want)) throw new Error('the box differs: ' + differingPixels(got, want));
+  await page.keyboard.press('Enter');
+  await until('the box to close', async () => (await boxCaption(page)) === null);
+  await until('the last line to say what helps', () => page.$eval('#status',
+      (s) => s.style.display === 'block' && /beside the page \(the story in dat\/\)/.test(s.textContent)));
+}
+
+function withoutStory(site) {
+  fs.rmSync(path.join(site, 'dat', 'story.txt'));
+  const list = path.join(site, 'files.txt');
+  fs.writeFileSync(list, fs.readFileSync(list, 'utf8').replace('dat/story.txt\n', ''));
+}
+
+const tests = {
+  // The title page once its text has faded out is the Linux build's frame, byte for byte,
+  // drawn with the Linux build's face and with the page's own face, cut to code page 932.
+  'title-frame': () => run('title-frame', titleFrame, {prepare: linuxFace}),
+  'title-frame-own-face': () => run('title-frame-own-face', titleFrame),
+
+  // Without the story the game gives the Linux build's box, face for face, with the Linux
+  // build's face and with the page's own.
+  'missing-story-box': () => run('missing-story-box', missingStoryBox,
+                                 {prepare: (site) => { linuxFace(site); withoutStory(site); }}),
+  'missing-story-box-own-face': () => run('missing-story-box-own-face', missingStoryBox,
+                                          {prepare: withoutStory}),
 
   // START leads into the story, whose text is typed out.
   'start-types-text': () => run('start-types-text', async (t) => {
@@ -380,6 +394,151 @@ const tests = {
     if (lines.length !== 1) throw new Error(`${lines.length} console lines about storage`);
   }),
 };
+
+
+// The browser's own console line for a file the server does not have.
+const NOT_FOUND = /Failed to load resource: the server responded with a status of 404/;
+
+// A site whose files.txt also names the given lines.
+function listAlso(site, lines) {
+  fs.appendFileSync(path.join(site, 'files.txt'), lines.join('\n') + '\n');
+}
+
+// Counts the fetches of listed files the page has under way at once, in
+// window.mostFetches (the program's own quorvane.wasm aside), and keeps the timing of
+// every file fetched.
+async function countFetches(page) {
+  await page.evaluateOnNewDocument(() => {
+    performance.setResourceTimingBufferSize(100000);
+    const real = window.fetch;
+    let now = 0;
+    window.mostFetches = 0;
+    window.fetch = function (...args) {
+      if (String(args[0]).endsWith('.wasm')) return real.apply(this, args);
+      window.mostFetches = Math.max(window.mostFetches, ++now);
+      const done = () => { --now; };
+      const p = real.apply(this, args);
+      p.then(done, done);
+      return p;
+    };
+  });
+}
+
+// Items of the page's storage put in place before the page's script runs, once.
+function storedBeforeLoad(items) {
+  return (page) => page.evaluateOnNewDocument((items) => {
+    if (sessionStorage.getItem('test-stored')) return;
+    sessionStorage.setItem('test-stored', '1');
+    for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+  }, items);
+}
+
+const SETTINGS_KEY = 'quorvane:/home/web_user/.config/quorvane/settings.ini';
+const OUTSIDE = ['../outside.txt', 'dat/../../outside.txt', '/outside.txt', '//127.0.0.1:9/outside.txt',
+                 'http://127.0.0.1:9/outside.txt', 'dat\\..\\..\\outside.txt', 'C:outside.txt'];
+
+Object.assign(tests, {
+  // files.txt naming places outside the page's folder: each is refused in one console line
+  // and never fetched; a missing entry is named and the game plays; hundreds of names
+  // are fetched a few at a time.
+  'files-list-stays-inside': () => run('files-list-stays-inside', async (t) => {
+    const page = await t.open({beforeLoad: countFetches});
+    await shown(page);
+    await clickFrame(page, ...START);
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+    for (const name of OUTSIDE) {
+      const lines = t.console.filter((m) => m.text.includes(JSON.stringify(name)) &&
+                                            m.text.includes('outside the page'));
+      if (lines.length !== 1) throw new Error(`${lines.length} console lines refusing ${name}`);
+    }
+    const fetched = await page.evaluate(
+        () => performance.getEntriesByType('resource').map((e) => e.name));
+    const astray = fetched.filter((u) => u.includes('outside') || !u.startsWith(t.url));
+    if (astray.length) throw new Error('fetched: ' + astray.join(' '));
+    if (!fetched.some((u) => u.endsWith('/extra/299.txt'))) throw new Error('the list was cut short');
+    const most = await page.evaluate(() => window.mostFetches);
+    if (most > 6) throw new Error(`${most} fetches at once`);
+    const missing = t.console.filter((m) => m.text.includes('dat/missing.txt') &&
+                                            m.text.includes('not loaded'));
+    if (missing.length !== 1) throw new Error(`${missing.length} console lines about dat/missing.txt`);
+  }, {allowedErrors: [NOT_FOUND], prepare: (site) => {
+    fs.writeFileSync(path.join(site, 'outside.txt'), 'not the game\'s\n');
+    fs.mkdirSync(path.join(site, 'extra'));
+    const extra = [];
+    for (let i = 0; i < 300; ++i) {
+      fs.writeFileSync(path.join(site, 'extra', `${i}.txt`), `${i}\n`);
+      extra.push(`extra/${i}.txt`);
+    }
+    listAlso(site, [...OUTSIDE, 'dat/missing.txt', ...extra]);
+  }}),
+
+  // Items under the game's prefix that name no file of the game are ignored, each with one
+  // console line (the served story is played, not the stored one); settings longer than
+  // their bound are removed, and the next setting is kept.
+  'storage-only-games-files': () => run('storage-only-games-files', async (t) => {
+    const page = await t.open({beforeLoad: storedBeforeLoad({
+      'quorvane:/game/dat/story.txt': 'not a story',
+      'quorvane:': 'x',
+      'quorvane:/game': 'x',
+      [SETTINGS_KEY]: 'muted=1\n' + '#'.repeat(5000),
+    })});
+    await shown(page);
+    for (const key of ['quorvane:/game/dat/story.txt', 'quorvane:', 'quorvane:/game']) {
+      const lines = t.console.filter((m) => m.text.includes(JSON.stringify(key) + ' is not one'));
+      if (lines.length !== 1) throw new Error(`${lines.length} console lines ignoring ${key}`);
+    }
+    if (await page.evaluate((k) => localStorage.getItem(k), SETTINGS_KEY) !== null)
+      throw new Error('the overlong settings were kept');
+    await clickFrame(page, ...START);
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+    await page.keyboard.press('KeyM');
+    await until('the setting muted', () => page.evaluate(
+        (k) => /^muted=1$/m.test(localStorage.getItem(k) || ''), SETTINGS_KEY));
+  }),
+
+  // A browser that will not keep the unlock note: the win gives the box of a failed write
+  // (the platform's full-disk error), and after a reload there is no spectator button.
+  'note-not-kept': () => run('note-not-kept', async (t) => {
+    const refuse = (p) => p.evaluateOnNewDocument(() => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (String(key).endsWith('/flag.txt')) throw new DOMException('full', 'QuotaExceededError');
+        return setItem.call(this, key, value);
+      };
+    });
+    let page = await t.open({beforeLoad: refuse});
+    await shown(page);
+    await clickFrame(page, ...START);
+    await until('the box of the unwritten note', async () => (await boxCaption(page)) === 'Quorvane');
+    const noSpace = await page.evaluate(() => Module.qv.noSpace);
+    const said = t.console.filter((m) => m.text.includes('flag.txt') &&
+                                         m.text.includes(`I/O エラー (${noSpace})`));
+    if (!noSpace || said.length !== 1) throw new Error('the box does not give the full-disk error');
+    await page.keyboard.press('Enter');
+    await until('the box to close', async () => (await boxCaption(page)) === null);
+    await page.close();
+    page = await t.open({beforeLoad: refuse});
+    await shown(page);
+    await new Promise((r) => setTimeout(r, 1000));
+    if (notGrey(await frame(page), WATCH) !== 0) throw new Error('a spectator button without a note');
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 0', '見ろよ、カメさん。朝日だ。', '#Win',
+                                           'おわり。', '#Stop'])}),
+
+  // Without files.txt the page says what helps and queues no input for a program that
+  // never starts.
+  'failed-load-says-what-helps': () => run('failed-load-says-what-helps', async (t) => {
+    const page = await t.open();
+    await until('the failure', () => page.$eval('#status', (s) => /could not be loaded/.test(s.textContent)));
+    const status = await page.$eval('#status', (s) => s.textContent);
+    if (!/files\.txt/.test(status) || !/beside the page/.test(status))
+      throw new Error('the status says only: ' + status);
+    for (let i = 0; i < 50; ++i) await page.mouse.move(10 + i, 10 + i);
+    await page.mouse.click(100, 100);
+    await page.keyboard.press('Enter');
+    const queued = await page.evaluate(() => Module.qv.events.length);
+    if (queued !== 0) throw new Error(`${queued} events queued after the failed load`);
+  }, {allowedErrors: [NOT_FOUND], prepare: (site) => fs.rmSync(path.join(site, 'files.txt'))}),
+});
 
 const name = process.argv[2];
 if (!tests[name]) {

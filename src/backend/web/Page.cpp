@@ -16,6 +16,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "backend/Backend.h"
@@ -72,6 +73,8 @@ constexpr PagePadButton kPagePadButtons[] = {
     {0, PadButton::South}, {1, PadButton::East}, {2, PadButton::West},
     {3, PadButton::North}, {8, PadButton::Back}, {9, PadButton::Start},
 };
+// The error a write of a kept file fails with when the browser refuses to store it.
+EM_JS(void, JsDefineNoSpace, (int code), { Module.qv.noSpace = code; });
 EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl, bool alone), {
   Module.qv.keys[UTF8ToString(code)] = {key: key, mods: mods, needsCtrl: needsCtrl, alone: alone};
 });
@@ -89,6 +92,7 @@ EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl, b
                  static_cast<int>(K::MouseMove), static_cast<int>(K::KeyDown),
                  static_cast<int>(K::KeyUp), static_cast<int>(K::PadDown),
                  static_cast<int>(K::PadUp), kModCtrl, kModAlt, kModShift);
+  JsDefineNoSpace(ENOSPC);
   return true;
 }();
 
@@ -98,10 +102,20 @@ EM_JS(void, JsShowCanvas, (), {
   Module.qv.layout();
 });
 
+// The program has ended, after the story's end or after a box that named a fault in the
+// game's files: the last line says what helps in either case, naming the files that the
+// page could not load.
 EM_JS(void, JsEnded, (), {
   Module.canvas.style.visibility = 'hidden';
   var status = document.getElementById('status');
-  status.textContent = 'Reload the page to play again.';
+  var missing = Module.qv.unfetched, n = missing.length;
+  var named = missing.slice(0, 3).join(', ') + (n > 3 ? ' and ' + (n - 3) + ' more' : "");
+  status.textContent = n
+      ? 'The game stopped: ' + named + (n > 1 ? ' were' : ' was') + ' not loaded. Put ' +
+        (n > 1 ? 'them' : 'it') + ' beside the page, where files.txt names ' +
+        (n > 1 ? 'them' : 'it') + ', then reload.'
+      : 'The game has ended. If a box named a missing or damaged file, put a sound copy of ' +
+        'it beside the page (the story in dat/), then reload; otherwise reload to play again.';
   status.style.display = 'block';
 });
 

@@ -23,11 +23,11 @@ var qv = Module.qv = {
   audio: null,          // the AudioContext, made at the first click or key
   onAudio: [],          // run once the AudioContext exists
   scale: 1,             // device pixels per frame pixel (below 1 only when even 1x does not fit)
+  failed: false,        // the game's files could not be loaded: the program never starts
+  unfetched: [],        // the names of files.txt that were not loaded
+  noSpace: 0,           // ENOSPC, handed over by the back end (kSeamDefined)
 };
 
-// The files the game reads, written by `make web` into files.txt beside the page, one
-// name a line; a listed file the server does not have is left out, and the game reports
-// it as on the desktop.
 // A link that names the language (?lang=en) wins over every other choice, the one the
 // player made with L and remembered included: the program is started pinned to it, as the
 // story tool's play --lang starts it on the desktop.
@@ -37,36 +37,94 @@ var qv = Module.qv = {
   if (/^[a-z]{2,3}$/.test(asked)) Module.arguments = ['--lang', asked];
 })();
 
+// The files the game reads, written by `make web` into files.txt beside the page, one
+// name a line. Only names inside the page's folder are fetched: one that climbs out of it
+// (a `..` segment), starts at the server's root (`/`, `//`), names a scheme (`http:`) or
+// holds a backslash (which some servers take for a slash) is refused. A listed file that
+// cannot be fetched or stored is named and left out, and the game reports it as on the
+// desktop.
 var GAME_DIR = '/game';
 var KEY_PREFIX = 'quorvane:';
+var FETCHES_AT_ONCE = 6;  // as many as a browser opens to one server; thousands froze it
+var EVENTS_KEPT = 1024;   // input queued for a program that is not reading it is dropped
+
+function qvRefusedName(name) {
+  if (name.charAt(0) === '/' || name.indexOf('\\') >= 0) return true;
+  if (/^[^\/]*:/.test(name)) return true;  // a scheme, or a drive letter
+  return name.split('/').some(function (part) { return part === '..'; });
+}
+
+// Where a fetched file goes: dat/ into the game's folder, the rest (the tunes, the face)
+// from the root of the file system.
+function qvFilePath(name) {
+  return name.indexOf('dat/') === 0 ? GAME_DIR + '/' + name : '/' + name;
+}
+
+function qvFetchOne(name) {
+  return fetch(encodeURI(name), {cache: 'no-cache'}).then(function (r) {
+    if (!r.ok) throw new Error('the server answered ' + r.status);
+    return r.arrayBuffer();
+  }).then(function (bytes) {
+    var path = qvFilePath(name);
+    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile(path, new Uint8Array(bytes));
+  }).catch(function (e) {
+    qv.unfetched.push(name);
+    console.warn('quorvane: ' + name + ' (listed in files.txt) was not loaded: ' +
+                 (e.message || e));
+  });
+}
+
+// Fetches names a few at a time, in the order listed.
+function qvFetchAll(names) {
+  var next = 0;
+  function worker() {
+    if (next >= names.length) return Promise.resolve();
+    return qvFetchOne(names[next++]).then(worker);
+  }
+  var workers = [];
+  for (var i = 0; i < Math.min(FETCHES_AT_ONCE, names.length); ++i) workers.push(worker());
+  return Promise.all(workers);
+}
 
 function qvFetchFiles() {
   addRunDependency('qv-files');
   fetch('files.txt', {cache: 'no-cache'}).then(function (r) {
-    if (!r.ok) throw new Error('files.txt: ' + r.status);
+    if (!r.ok) throw new Error('files.txt: the server answered ' + r.status);
     return r.text();
   }).then(function (list) {
     var names = list.split('\n').map(function (s) { return s.trim(); }).filter(Boolean);
-    return Promise.all(names.map(function (name) {
-      return fetch(encodeURI(name), {cache: 'no-cache'}).then(function (r) {
-        if (!r.ok) return;
-        return r.arrayBuffer().then(function (bytes) {
-          var path = name.indexOf('dat/') === 0 ? GAME_DIR + '/' + name : '/' + name;
-          FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-          FS.writeFile(path, new Uint8Array(bytes));
-        });
-      });
+    return qvFetchAll(names.filter(function (name) {
+      if (!qvRefusedName(name)) return true;
+      console.warn('quorvane: files.txt names ' + JSON.stringify(name) +
+                   ', which is outside the page\'s folder: not fetched');
+      return false;
     }));
   }).then(function () {
     qvRestoreStorage();
     removeRunDependency('qv-files');
   }).catch(function (e) {
-    document.getElementById('status').textContent = 'The game could not be loaded: ' + e.message;
+    qv.failed = true;
+    qv.events.length = 0;
+    document.getElementById('status').textContent = 'The game could not be loaded (' +
+        e.message + '). Put the game\'s files, files.txt among them, beside the page, ' +
+        'then reload it.';
   });
 }
 
+// The files the game writes and the page keeps in the browser's storage, each under
+// KEY_PREFIX + its path, with the most bytes the game reads of it: the unlock note beside
+// dat/ (or in the data folder, where the game's folder refuses writes) and the settings.
+// Emscripten's HOME is /home/web_user.
+var KEPT_FILES = {};
+KEPT_FILES[GAME_DIR + '/flag.txt'] = 512;
+KEPT_FILES['/home/web_user/.local/share/quorvane/flag.txt'] = 512;
+KEPT_FILES['/home/web_user/.config/quorvane/settings.ini'] = 4096;
+
 // The settings and the unlock note come back from the browser's storage; each is one
-// item, written whole by one setItem.
+// item, written whole by one setItem. Nothing else comes back: an item under the prefix
+// that names another file (the story, a folder) is ignored, and one too long for its file
+// is removed, so that it never stands in for the served files or blocks the game.
 function qvRestoreStorage() {
   try {
     qv.storage = window.localStorage;
@@ -77,36 +135,70 @@ function qvRestoreStorage() {
                  'last until the page is closed');
     return;
   }
-  for (var i = 0; i < qv.storage.length; ++i) {
-    var key = qv.storage.key(i);
-    if (key.indexOf(KEY_PREFIX) !== 0) continue;
+  var keys = [];
+  for (var i = 0; i < qv.storage.length; ++i) keys.push(qv.storage.key(i));
+  keys.forEach(function (key) {
+    if (key === null || key.indexOf(KEY_PREFIX) !== 0) return;
     var path = key.substring(KEY_PREFIX.length);
+    var bound = KEPT_FILES.hasOwnProperty(path) ? KEPT_FILES[path] : 0;
+    if (!bound) {
+      console.warn('quorvane: the stored item ' + JSON.stringify(key) + ' is not one of the ' +
+                   'game\'s files: ignored');
+      return;
+    }
     var text = qv.storage.getItem(key);
+    if (text === null) return;
+    if (text.length > bound) {
+      console.warn('quorvane: the stored ' + path + ' is longer than ' + bound +
+                   ' bytes: removed');
+      qv.storage.removeItem(key);
+      return;
+    }
     var bytes = new Uint8Array(text.length);
     for (var k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k) & 0xFF;
-    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-    FS.writeFile(path, bytes);
-  }
+    try {
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes);
+    } catch (e) {
+      console.warn('quorvane: the stored ' + path + ' could not be restored: ' + e.message);
+    }
+  });
 }
 
 // A file the game writes is whole once it is renamed into place (the platform writes a
 // temporary file first); then it is kept as one storage item, and a removed file is
-// forgotten. The data fetched from the server is never renamed or removed.
+// forgotten. The data fetched from the server is never renamed or removed. A file the
+// browser will not keep (its storage is full, or refuses the item) is not renamed either:
+// the rename fails with ENOSPC, the file at the name keeps what it held, and the game
+// reports the failed write as it reports a full disk.
 function qvPersistWrites() {
   var rename = FS.rename, unlink = FS.unlink;
   FS.rename = function (from, to) {
+    var path = qvAbsolute(to);
+    if (!KEPT_FILES.hasOwnProperty(path)) return rename(from, to);
+    var before = null;
+    try { before = FS.readFile(path); } catch (e) {}
     rename(from, to);
-    qv.persist(to);
+    if (qv.persist(path)) return;
+    rename(to, from);
+    if (before) FS.writeFile(path, before);
+    throw new FS.ErrnoError(qv.noSpace);
   };
   FS.unlink = function (path) {
     unlink(path);
-    if (path.slice(-4) !== '.tmp') qv.persist(path);
+    if (KEPT_FILES.hasOwnProperty(qvAbsolute(path))) qv.persist(qvAbsolute(path));
   };
 }
 
+function qvAbsolute(path) {
+  return path.charAt(0) === '/' ? path : FS.cwd() + '/' + path;
+}
+
+// Stores the file at path (absolute) as it is now, or forgets it when it is gone; false
+// when the browser refused the item. Without storage at all the files last until the
+// page is closed, as the page said when it started.
 qv.persist = function (path) {
-  if (!qv.storage) return;
-  if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
+  if (!qv.storage) return true;
   var bytes;
   try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
   try {
@@ -117,8 +209,10 @@ qv.persist = function (path) {
       for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
       qv.storage.setItem(KEY_PREFIX + path, text);
     }
+    return true;
   } catch (e) {
     console.warn('quorvane: the browser did not store ' + path + ': ' + e.message);
+    return false;
   }
 };
 
@@ -148,6 +242,7 @@ qv.layout = function () {
 };
 
 function qvPush(event) {
+  if (qv.failed || qv.events.length >= EVENTS_KEPT) return;
   qv.events.push(event);
   if (qv.wake) qv.wake();
 }

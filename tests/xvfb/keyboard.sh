@@ -5,16 +5,19 @@
 # Then Tab, Tab and Space start the spectator mode that the win unlocked.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# 100 drains to 0 in two seconds; the line takes four to type. A press every 0.3 s adds
-# 20 against 15 drained, so the gauge climbs slowly and stays far from both ends.
+# 100 drains to 0 in two seconds; the two lines take four to type, so only presses that
+# count can reach the win. A press every 0.3 s or more adds 20 against at least 15
+# drained, so the gauge climbs slowly and stays far from both ends.
 cat >"$scratch/story.txt" <<'STORY'
 #PDown 5
-しゃべりつづけないと、すぐに負けてしまう。まだまだ続く。
+しゃべりつづけないと、すぐに負けてしまう。
+まだまだ続くぞ、まだまだ続く。
 #Win
 おめでとう。キーボードだけで勝った。
 STORY
 start_on_title_page "$scratch/play" "$scratch/story.txt"
 key space
+started=$(now_ms)
 wait_until 20 "game page after Space" shows game_page
 presses=0
 until [ -f "$scratch/play/flag.txt" ]; do
@@ -24,7 +27,10 @@ until [ -f "$scratch/play/flag.txt" ]; do
   presses=$((presses + 1))
   sleep 0.3
 done
-[ "$presses" -ge 10 ] || fail "won after only $presses presses: the drain was not played against"
+# The gauge lasts two seconds without a press: a win after that, without the box that
+# ends a silent game, was kept alive by the presses.
+[ $(($(now_ms) - started)) -ge 2500 ] || fail "won $(($(now_ms) - started)) ms after START: too soon"
+has_window 沈黙 && fail "the game was lost to silence"
 wait_until 30 "FIRE!! hidden after the win" shows all_page_colour 326 256 64 41
 # The epilogue types on; Return on its last page ends the program.
 sleep 5

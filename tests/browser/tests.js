@@ -191,8 +191,9 @@ async function missingStoryBox(t) {
   if (!sameFrame(got, want)) throw new Error('the box differs: ' + differingPixels(got, want));
   await page.keyboard.press('Enter');
   await until('the box to close', async () => (await boxCaption(page)) === null);
+  // In the browser's language, Japanese here.
   await until('the last line to say what helps', () => page.$eval('#status',
-      (s) => s.style.display === 'block' && /beside the page \(the story in dat\/\)/.test(s.textContent)));
+      (s) => s.style.display === 'block' && /ページと同じ場所（物語は dat\/）/.test(s.textContent)));
 }
 
 function withoutStory(site) {
@@ -527,11 +528,18 @@ Object.assign(tests, {
   // Without files.txt the page says what helps and queues no input for a program that
   // never starts.
   'failed-load-says-what-helps': () => run('failed-load-says-what-helps', async (t) => {
-    const page = await t.open();
-    await until('the failure', () => page.$eval('#status', (s) => /could not be loaded/.test(s.textContent)));
-    const status = await page.$eval('#status', (s) => s.textContent);
+    // In English for a link that asks for it, in Japanese for the browser's Japanese.
+    const english = await t.open({query: '?lang=en'});
+    await until('the failure in English',
+                () => english.$eval('#status', (s) => /could not be loaded/.test(s.textContent)));
+    const status = await english.$eval('#status', (s) => s.textContent);
     if (!/files\.txt/.test(status) || !/beside the page/.test(status))
       throw new Error('the status says only: ' + status);
+    await english.close();
+    const page = await t.open();
+    await until('the failure in Japanese', () => page.$eval('#status',
+        (s) => /読み込めませんでした/.test(s.textContent) && /files\.txt/.test(s.textContent) &&
+               /ページと同じ場所/.test(s.textContent)));
     for (let i = 0; i < 50; ++i) await page.mouse.move(10 + i, 10 + i);
     await page.mouse.click(100, 100);
     await page.keyboard.press('Enter');

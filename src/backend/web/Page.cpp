@@ -108,14 +108,9 @@ EM_JS(void, JsShowCanvas, (), {
 EM_JS(void, JsEnded, (), {
   Module.canvas.style.visibility = 'hidden';
   var status = document.getElementById('status');
-  var missing = Module.qv.unfetched, n = missing.length;
-  var named = missing.slice(0, 3).join(', ') + (n > 3 ? ' and ' + (n - 3) + ' more' : "");
-  status.textContent = n
-      ? 'The game stopped: ' + named + (n > 1 ? ' were' : ' was') + ' not loaded. Put ' +
-        (n > 1 ? 'them' : 'it') + ' beside the page, where files.txt names ' +
-        (n > 1 ? 'them' : 'it') + ', then reload.'
-      : 'The game has ended. If a box named a missing or damaged file, put a sound copy of ' +
-        'it beside the page (the story in dat/), then reload; otherwise reload to play again.';
+  var missing = Module.qv.unfetched, n = missing.length, lines = Module.qv.lines;
+  var named = missing.slice(0, 3).join(', ') + (n > 3 ? ' ' + lines.more(n - 3) : "");
+  status.textContent = n ? lines.unloaded(named, n) : lines.ended;
   status.style.display = 'block';
 });
 

@@ -37,6 +37,58 @@ var qv = Module.qv = {
   if (/^[a-z]{2,3}$/.test(asked)) Module.arguments = ['--lang', asked];
 })();
 
+// The page's own lines, shown while the program is not running to show its texts (before
+// it starts, when its files cannot be loaded, after it ends), in the language the game's
+// rule gives: a link's ?lang=, then the browser's languages, the first the page has;
+// English when the browser names only others. A language without lines here gets the
+// English ones.
+var PAGE_LINES = {
+  ja: {
+    loading: '読み込み中…',
+    failed: function (why) {
+      return 'ゲームを読み込めませんでした（' + why + '）。files.txt を含むゲームのファイルを' +
+             'ページと同じ場所に置いてから、再読み込みしてください。';
+    },
+    unloaded: function (named) {
+      return 'ゲームが止まりました。' + named + ' を読み込めませんでした。files.txt に書かれた' +
+             'とおりページと同じ場所に置いてから、再読み込みしてください。';
+    },
+    ended: 'ゲームが終わりました。ファイルがない・壊れているというメッセージが出たときは、' +
+           '正しいファイルをページと同じ場所（物語は dat/）に置いてから再読み込みしてください。' +
+           'もう一度遊ぶときも再読み込みしてください。',
+    more: function (n) { return 'ほか ' + n + ' 個'; },
+  },
+  en: {
+    loading: 'Loading…',
+    failed: function (why) {
+      return 'The game could not be loaded (' + why + '). Put the game\'s files, files.txt ' +
+             'among them, beside the page, then reload it.';
+    },
+    unloaded: function (named, n) {
+      return 'The game stopped: ' + named + (n > 1 ? ' were' : ' was') + ' not loaded. Put ' +
+             (n > 1 ? 'them' : 'it') + ' beside the page, where files.txt names ' +
+             (n > 1 ? 'them' : 'it') + ', then reload.';
+    },
+    ended: 'The game has ended. If a box named a missing or damaged file, put a sound copy ' +
+           'of it beside the page (the story in dat/), then reload; otherwise reload to play ' +
+           'again.',
+    more: function (n) { return 'and ' + n + ' more'; },
+  },
+};
+qv.lines = (function () {
+  var asked = new URLSearchParams(location.search).get('lang');
+  var wanted = (asked ? [asked] : []).concat(navigator.languages || [navigator.language || '']);
+  for (var i = 0; i < wanted.length; ++i) {
+    var primary = String(wanted[i] || '').toLowerCase().split(/[-_]/)[0];
+    if (PAGE_LINES[primary]) return PAGE_LINES[primary];
+  }
+  return wanted.some(Boolean) ? PAGE_LINES.en : PAGE_LINES.ja;
+})();
+(function () {
+  var status = document.getElementById('status');
+  if (status) status.textContent = qv.lines.loading;
+})();
+
 // The files the game reads, written by `make web` into files.txt beside the page, one
 // name a line. Only names inside the page's folder are fetched: one that climbs out of it
 // (a `..` segment), starts at the server's root (`/`, `//`), names a scheme (`http:`) or
@@ -106,9 +158,7 @@ function qvFetchFiles() {
   }).catch(function (e) {
     qv.failed = true;
     qv.events.length = 0;
-    document.getElementById('status').textContent = 'The game could not be loaded (' +
-        e.message + '). Put the game\'s files, files.txt among them, beside the page, ' +
-        'then reload it.';
+    document.getElementById('status').textContent = qv.lines.failed(e.message);
   });
 }
 

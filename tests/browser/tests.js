@@ -378,8 +378,8 @@ const tests = {
     const moving = await t.open();
     const [c, d] = await twoLooks(moving);
     if (sameRect(c, d, SCENE)) throw new Error('the scene stood still without reduced motion');
-  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 0',
-    'カメさん、試しに走ってみよう。まだまだ続くぞ、ずっと続くぞ。', '#Stop'])}),
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 0', 'カメさん、試しに走ってみよう。',
+    'まだまだ続くぞ、ずっと続くぞ。', '丘の上の一本杉まで、話しながら走るんだ。', '#Stop'])}),
 
   // A browser that refuses storage: one console line says so, and the game plays on.
   'storage-refused': () => run('storage-refused', async (t) => {

@@ -1,5 +1,6 @@
-// The player's languages in the browser: the page address's ?lang= (a link that names the
-// language), then navigator.languages, most wanted first.
+// The player's languages in the browser, as the page lists them (qv.languages in page.js):
+// the page address's ?lang= (a link that names the language), then navigator.languages,
+// most wanted first.
 #include <emscripten.h>
 
 #include "backend/Backend.h"
@@ -11,11 +12,7 @@ namespace {
 // The list joined with commas, written into buffer (at most size - 1 bytes and a 0).
 // Language tags are ASCII; anything else is written as '?', which no tag holds.
 EM_JS(void, JsPreferredLanguages, (char* buffer, int size), {
-  var list = (navigator.languages && navigator.languages.length) ? navigator.languages.slice()
-             : (navigator.language ? [navigator.language] : []);
-  var asked = new URLSearchParams(location.search).get('lang');
-  if (asked) list.unshift(asked);
-  var joined = list.join(',');
+  var joined = Module.qv.languages.join(',');
   var n = 0;
   for (; n < joined.length && n < size - 1; ++n) {
     var code = joined.charCodeAt(n);

@@ -28,6 +28,15 @@ var qv = Module.qv = {
   noSpace: 0,           // ENOSPC, handed over by the back end (kSeamDefined)
 };
 
+// The player's languages, most wanted first: a link's ?lang=, then the browser's own.
+// The back end (Languages.cpp) and the page's own lines read this one list.
+qv.languages = (function () {
+  var asked = new URLSearchParams(location.search).get('lang');
+  var list = navigator.languages && navigator.languages.length ? navigator.languages.slice()
+             : (navigator.language ? [navigator.language] : []);
+  return (asked ? [asked] : []).concat(list);
+})();
+
 // A link that names the language (?lang=en) wins over every other choice, the one the
 // player made with L and remembered included: the program is started pinned to it, as the
 // story tool's play --lang starts it on the desktop.
@@ -76,13 +85,11 @@ var PAGE_LINES = {
   },
 };
 qv.lines = (function () {
-  var asked = new URLSearchParams(location.search).get('lang');
-  var wanted = (asked ? [asked] : []).concat(navigator.languages || [navigator.language || '']);
-  for (var i = 0; i < wanted.length; ++i) {
-    var primary = String(wanted[i] || '').toLowerCase().split(/[-_]/)[0];
+  for (var i = 0; i < qv.languages.length; ++i) {
+    var primary = String(qv.languages[i]).toLowerCase().split(/[-_]/)[0];
     if (PAGE_LINES[primary]) return PAGE_LINES[primary];
   }
-  return wanted.some(Boolean) ? PAGE_LINES.en : PAGE_LINES.ja;
+  return qv.languages.length ? PAGE_LINES.en : PAGE_LINES.ja;
 })();
 (function () {
   var status = document.getElementById('status');

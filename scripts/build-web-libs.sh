@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build draws text with (FreeType, HarfBuzz, SDL2 and
-# SDL2_ttf) for WebAssembly from Debian's own source packages, so the page rasterises text
-# with the same library code as the Linux build. Debian ships none of them built for
-# emscripten, and emscripten's ports download from elsewhere.
+# SDL2_ttf, with Brotli's decoder for FreeType's WOFF2 reader) for WebAssembly from Debian's
+# own source packages, so the page rasterises text with the same library code as the
+# Linux build. Debian ships none of them built for emscripten, and emscripten's ports
+# download from elsewhere.
 #
 #   build-web-libs.sh PREFIX
 #
@@ -14,10 +15,10 @@ set -euo pipefail
 prefix=$(realpath -m "$1")
 work="$prefix/src"
 stamp="$prefix/.done"
-packages=(freetype harfbuzz libsdl2 libsdl2-ttf)
+packages=(brotli freetype harfbuzz libsdl2 libsdl2-ttf)
 jobs=${JOBS:-$(nproc)}
 
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]} v3" ]; then exit 0; fi
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]} v4" ]; then exit 0; fi
 mkdir -p "$work" "$prefix/include" "$prefix/lib"
 
 # deb-src of the mirror apt already uses, for the machine's own Debian release (so the
@@ -49,17 +50,37 @@ src_of() { ls -d "$work/$1"-*/ | head -n 1; }
 export NODE_PATH=/usr/share/nodejs
 cflags="-O2"
 
-# FreeType: as Debian configures it (its patched ftoption.h comes with the source), without
-# the compressed-font and PNG add-ons the game's face does not use. Curves are flattened by
-# the DDA path the x86-64 build takes, so outlines rasterise to the same pixels.
+# Brotli's decoder (with the parts it shares with the encoder), one library: the page's
+# face is WOFF2, a quarter smaller to send than the TrueType file it holds.
+br=$(src_of brotli)
+mkdir -p "$work/build-brotli" "$prefix/include/brotli"
+rm -f "$work/build-brotli/"*.o
+for c in "$br"/c/common/*.c "$br"/c/dec/*.c; do
+  emcc $cflags -I"$br/c/include" -c "$c" -o "$work/build-brotli/$(basename "$(dirname "$c")")-$(basename "$c" .c).o"
+done
+rm -f "$prefix/lib/libbrotlidec.a"
+emar rcs "$prefix/lib/libbrotlidec.a" "$work/build-brotli/"*.o
+cp "$br"/c/include/brotli/*.h "$prefix/include/brotli/"
+
+# FreeType: as Debian configures it (its patched ftoption.h comes with the source), with
+# Brotli for WOFF2 and without the compressed-font and PNG add-ons the game's face does not
+# use. Only the modules a TrueType face needs are registered (the TrueType driver, sfnt,
+# glyph names, the auto-hinter and both rasterisers); the other formats' drivers would
+# only make the page larger. Curves are flattened by the DDA path the x86-64 build takes,
+# so outlines rasterise to the same pixels.
 ft=$(src_of freetype)
 grep -q __EMSCRIPTEN__ "$ft/src/smooth/ftgrays.c" ||
   sed -i 's/^#if FT_SSE2                || \\$/#if FT_SSE2 || defined( __EMSCRIPTEN__ ) || \\/' "$ft/src/smooth/ftgrays.c"
 grep -q 'FT_SSE2 || defined( __EMSCRIPTEN__ )' "$ft/src/smooth/ftgrays.c"
+sed -i -E '/FT_USE_MODULE/{/(autofit_module|tt_driver|psnames_module|sfnt_module|ft_smooth_renderer|ft_raster1_renderer)_class/!d}' \
+  "$ft/include/freetype/config/ftmodule.h"
+[ "$(grep -c FT_USE_MODULE "$ft/include/freetype/config/ftmodule.h")" = 6 ]
+rm -rf "$work/build-freetype"  # a cache from an earlier build keeps its old options
 emcmake cmake -S "$ft" -B "$work/build-freetype" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON -DBUILD_SHARED_LIBS=OFF
+  -DFT_DISABLE_BROTLI=OFF -DFT_REQUIRE_BROTLI=ON -DBROTLIDEC_INCLUDE_DIRS="$prefix/include" \
+  -DBROTLIDEC_LIBRARIES="$prefix/lib/libbrotlidec.a" -DBUILD_SHARED_LIBS=OFF
 cmake --build "$work/build-freetype" -j "$jobs"
 cmake --install "$work/build-freetype"
 
@@ -73,6 +94,7 @@ cp "$hb"/src/hb*.h "$prefix/include/harfbuzz/"
 
 # SDL2: only its surfaces and the few helpers SDL_ttf uses; no device subsystem.
 sdl=$(src_of libsdl2)
+rm -rf "$work/build-sdl2"
 emcmake cmake -S "$sdl" -B "$work/build-sdl2" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_VIDEO=OFF \
@@ -90,4 +112,4 @@ emcc $cflags -DTTF_USE_HARFBUZZ=1 -I"$prefix/include/SDL2" -I"$prefix/include/fr
 emar rcs "$prefix/lib/libSDL2_ttf.a" "$work/build-sdl2-ttf/SDL_ttf.o"
 cp "$ttf/SDL_ttf.h" "$prefix/include/SDL2/"
 
-echo "${packages[*]} v3" > "$stamp"
+echo "${packages[*]} v4" > "$stamp"

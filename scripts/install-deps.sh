@@ -42,7 +42,7 @@ needs_deb=(run)
 # source packages of the text libraries, opus-tools for the page's tunes, fontTools to cut
 # the page's face to code page 932, Chromium and a local server for the tests; npm installs their driver (a Node.js from elsewhere brings
 # its own npm).
-web=(emscripten dpkg-dev opus-tools python3-fonttools chromium python3)
+web=(emscripten dpkg-dev opus-tools python3-fonttools python3-brotli chromium python3)
 command -v npm >/dev/null || web+=(npm)
 needs_web=(run)
 

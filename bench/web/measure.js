@@ -1,9 +1,12 @@
 // The page's start-up time and processor use in headless Chromium (bench/web/run.sh).
 'use strict';
+const fs = require('fs');
+const zlib = require('zlib');
+const path = require('path');
 const {run, until, clickFrame} = require('../../tests/browser/harness.js');
 
 const LOADS = 5;
-const seconds = Number(process.env.QV_BENCH_SECONDS || 5);
+const seconds = Number(process.env.QV_BENCH_SECONDS || 10);
 
 // Notes when the page first puts a picture on its canvas, in ms since navigation.
 async function watchFirstFrame(page) {
@@ -14,6 +17,40 @@ async function watchFirstFrame(page) {
       return put.apply(this, args);
     };
   });
+}
+
+// Processor time, in seconds, of the browser and every process it started (renderers, the
+// compositor's and the network's): the whole cost a player pays, not the page's thread.
+function browserSeconds(browser) {
+  const children = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push({pid: Number(pid), ticks: Number(fields[11]) + Number(fields[12])});
+    } catch (e) { /* gone meanwhile */ }
+  }
+  let ticks = 0;
+  const pending = [browser.process().pid];
+  const own = fs.readFileSync(`/proc/${pending[0]}/stat`, 'utf8');
+  const ownFields = own.slice(own.lastIndexOf(')') + 2).split(' ');
+  ticks += Number(ownFields[11]) + Number(ownFields[12]);
+  while (pending.length) {
+    for (const child of children.get(pending.pop()) || []) {
+      ticks += child.ticks;
+      pending.push(child.pid);
+    }
+  }
+  return ticks / 100;  // USER_HZ
+}
+
+// The whole browser's processor use while a page runs for `seconds`, in % of one core.
+async function browserUse(browser) {
+  const before = browserSeconds(browser), start = Date.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  return 100 * (browserSeconds(browser) - before) / ((Date.now() - start) / 1000);
 }
 
 function line(what, value, unit, target) {
@@ -33,17 +70,46 @@ function line(what, value, unit, target) {
   line('navigation to first frame, median', firsts[Math.floor(LOADS / 2)], 'ms', 'within 1500 ms');
   line('navigation to first frame, slowest', firsts[LOADS - 1], 'ms');
 
-  await run('play', async (t) => {
-    const page = await t.open();
-    await until('the picture', () => page.$eval('#canvas', (c) => c.style.visibility === 'visible'));
-    await clickFrame(page, 358, 276);
-    await new Promise((r) => setTimeout(r, 2000));  // into the story, the music started
-    const before = await page.metrics();
-    const start = Date.now();
-    await new Promise((r) => setTimeout(r, seconds * 1000));
-    const after = await page.metrics();
-    const wall = (Date.now() - start) / 1000;
-    line(`page's processor use in play (${seconds} s)`, 100 * (after.TaskDuration - before.TaskDuration) / wall,
-         '% of a core', 'under 5%');
-  }, {quiet: true});
+  // The game in play beside the trivial page (trivial.html), each in a browser of its own
+  // at the same window size, twice in turn, so that a change in the machine's load shows.
+  const trivial = path.join(__dirname, 'trivial.html');
+  for (let round = 1; round <= 2; ++round) {
+    let floor = 0;
+    await run('trivial', async (t) => {
+      const page = await t.open({query: 'trivial.html'});
+      await new Promise((r) => setTimeout(r, 2000));
+      floor = await browserUse(t.browser);
+      line(`trivial canvas page, whole browser (${seconds} s)`, floor, '% of a core');
+    }, {quiet: true, prepare: (site) => fs.copyFileSync(trivial, path.join(site, 'trivial.html'))});
+
+    await run('play', async (t) => {
+      const page = await t.open();
+      await until('the picture', () => page.$eval('#canvas', (c) => c.style.visibility === 'visible'));
+      await clickFrame(page, 358, 276);
+      await new Promise((r) => setTimeout(r, 2000));  // into the story, the music started
+      const before = await page.metrics();
+      const start = Date.now();
+      const use = await browserUse(t.browser);
+      const after = await page.metrics();
+      const wall = (Date.now() - start) / 1000;
+      line(`the game in play, whole browser (${seconds} s)`, use, '% of a core',
+           `at most the trivial page: ${(use / floor).toFixed(2)}x`);
+      line(`  of which the page's own thread`, 100 * (after.TaskDuration - before.TaskDuration) / wall,
+           '% of a core');
+      if (round === 2) {
+        // A second visit: what the reload fetches from the server rather than from the
+        // browser's caches.
+        let fetched = 0;
+        page.on('response', (r) => {
+          if (r.fromCache() || r.fromServiceWorker()) return;
+          const file = path.join(t.dir, decodeURIComponent(new URL(r.url()).pathname));
+          try { fetched += zlib.gzipSync(fs.readFileSync(file), {level: 6}).length; } catch (e) {}
+        });
+        await page.reload();
+        await until('the picture', () => page.$eval('#canvas', (c) => c.style.visibility === 'visible'));
+        await new Promise((r) => setTimeout(r, 1000));
+        line('second visit, gzip as served', fetched / 1e6, 'MB');
+      }
+    }, {quiet: true});
+  }
 })();

@@ -1,10 +1,12 @@
 """Cuts the page's face to the characters code page 932 encodes, the only ones the game can
 show, keeping the rest of the face as it is (hinting, layout tables, names), so that the
-page's text is drawn exactly as with the whole face:
-    python3 cut-face.py FONT CP932_TABLE OUT
+page's text is drawn exactly as with the whole face, and writes it as WOFF2, the web's
+compressed form of the same tables (a quarter smaller than the TrueType file sent
+gzip-compressed), which the page's FreeType reads:
+    python3 cut-face.py FONT CP932_TABLE OUT.woff2
 CP932_TABLE is the Cp932Table.inc that make-cp932-table writes from the build machine's
-iconv: every code point it decodes a code to or encodes is kept. Needs fontTools
-(Debian's python3-fonttools)."""
+iconv: every code point it decodes a code to or encodes is kept. Needs fontTools with
+Brotli (Debian's python3-fonttools and python3-brotli)."""
 import re
 import sys
 
@@ -44,6 +46,7 @@ def main():
     options.notdef_glyph = True
     options.notdef_outline = True
     options.drop_tables = []
+    options.flavor = 'woff2'
     face = subset.load_font(font, options)
     cutter = subset.Subsetter(options)
     cutter.populate(unicodes=sorted(codes))

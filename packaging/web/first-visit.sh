@@ -10,7 +10,7 @@ while read -r f; do
   total=$((total + $(gzip -6 -c "$page/$f" | wc -c)))
 done < <(cd "$page" && { echo index.html; echo quorvane.js; echo quorvane.wasm; echo files.txt;
                          cat files.txt; })
-face=$(gzip -6 -c "$page/ipagp.ttf" | wc -c)
+face=$(gzip -6 -c "$page/ipagp.woff2" | wc -c)
 awk -v t="$total" -v f="$face" 'BEGIN {
   printf "%-44s %10.2f MB   (target: at most 4 MB; the face %.2f MB of it)\n",
          "first visit, gzip as served", t / 1e6, f / 1e6 }'

@@ -4,4 +4,4 @@
 # one name a line, as they are named beside the page.
 set -euo pipefail
 cd "$1"
-{ find dat music -type f | LC_ALL=C sort; echo ipagp.ttf; } > files.txt
+{ find dat music -type f | LC_ALL=C sort; echo ipagp.woff2; } > files.txt

@@ -20,10 +20,11 @@ function reference(name) {
   return {width, height, bgr: bytes.subarray(end + 1)};
 }
 
-// The face the Linux frames were drawn with, in place of the page's own.
+// The face the Linux frames were drawn with, in place of the page's own (a TrueType file
+// under the WOFF2 file's name: FreeType knows a face by its contents).
 function linuxFace(site) {
   const face = fs.readFileSync(path.join(process.env.QV_REFERENCE, 'face.txt'), 'utf8').trim();
-  fs.copyFileSync(face, path.join(site, 'ipagp.ttf'));
+  fs.copyFileSync(face, path.join(site, 'ipagp.woff2'));
 }
 
 function sameFrame(a, b) {

@@ -6,8 +6,8 @@
 namespace plat {
 
 const std::string& JapaneseFontFile() {
-  static const std::string file = "/ipagp.ttf";
-  if (!IsRegularFile(file)) throw Error("No Japanese font: ipagp.ttf is missing beside the page");
+  static const std::string file = "/ipagp.woff2";
+  if (!IsRegularFile(file)) throw Error("No Japanese font: ipagp.woff2 is missing beside the page");
   return file;
 }
 

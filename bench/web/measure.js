@@ -1,5 +1,6 @@
 // The page's start-up time and processor use in headless Chromium (bench/web/run.sh).
 'use strict';
+const {execFileSync} = require('child_process');
 const fs = require('fs');
 const zlib = require('zlib');
 const path = require('path');
@@ -53,6 +54,16 @@ async function browserUse(browser) {
   return 100 * (browserSeconds(browser) - before) / ((Date.now() - start) / 1000);
 }
 
+// The site's story replaced by one that plays on for as long as it is measured: no drain,
+// lines typed without end (as bench/realgame's play folder), written by the story tool.
+function endlessStory(site) {
+  const source = path.join(site, '..', 'endless.txt');
+  fs.writeFileSync(source, ['#PDown 0', '@top', 'カメさん、今日はどこまで走ろうか。',
+                            '一本杉の向こうまで行ってみよう。',
+                            'ゆっくりでも、話しながらなら遠くまで行けますよ。', '#Goto @top'].join('\n') + '\n');
+  execFileSync(process.env.QV_STORY_TOOL, ['encode', source, path.join(site, 'dat', 'story.txt')]);
+}
+
 function line(what, value, unit, target) {
   console.log(`${what.padEnd(44)} ${value.toFixed(2).padStart(10)} ${unit}${target ? `   (target: ${target})` : ''}`);
 }
@@ -86,7 +97,9 @@ function line(what, value, unit, target) {
       const page = await t.open();
       await until('the picture', () => page.$eval('#canvas', (c) => c.style.visibility === 'visible'));
       await clickFrame(page, 358, 276);
-      await new Promise((r) => setTimeout(r, 2000));  // into the story, the music started
+      // Into the story, the music started, and past the browser's second compilation of
+      // the program's busiest functions, which runs for some seconds after the start.
+      await new Promise((r) => setTimeout(r, 12000));
       const before = await page.metrics();
       const start = Date.now();
       const use = await browserUse(t.browser);
@@ -110,6 +123,6 @@ function line(what, value, unit, target) {
         await new Promise((r) => setTimeout(r, 1000));
         line('second visit, gzip as served', fetched / 1e6, 'MB');
       }
-    }, {quiet: true});
+    }, {quiet: true, prepare: endlessStory});
   }
 })();

@@ -23,7 +23,7 @@ wasm=$(stat -c %s "$page/quorvane.wasm")
 wasm_gz=$(gzip -6 -c "$page/quorvane.wasm" | wc -c)
 awk -v w="$wasm" -v g="$wasm_gz" 'BEGIN {
   printf "%-44s %10.2f MB   (%.2f MB gzip)\n", "wasm", w / 1e6, g / 1e6 }'
-QV_WEB_DIST=$page NODE_PATH=$web_build/node/node_modules \
+QV_WEB_DIST=$page NODE_PATH=$web_build/node/node_modules QV_STORY_TOOL=$build/quorvane-story \
   QV_BENCH_SECONDS=${QV_BENCH_SECONDS:-10} node "$src/bench/web/measure.js"
 
 echo

@@ -27,6 +27,7 @@ namespace backend {
 namespace {
 
 std::vector<uint32_t> rgba;  // the frame as the canvas takes it
+FrameChanges shown;          // the frame on the canvas, to send only what changed
 
 // The keys of the seam under the browser's names for them (KeyboardEvent.code); every other
 // key stays the browser's. The keypad's + and - carry kModKeypad, as on the desktop, and C
@@ -116,8 +117,12 @@ EM_JS(void, JsEnded, (), {
 
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 
+// Puts the rectangles (count of them, four numbers each: x0, y0, x1, y1) of the frame on the
+// canvas, resized to the frame first where it differs. Only what changed is put: the
+// browser then copies, and its compositor draws again, only that part of the picture.
 // The canvas is kept in memory (willReadFrequently): the tests read it back often.
-EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height), {
+EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height, const int* rects,
+                         int count), {
   var canvas = Module.canvas;
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
@@ -128,7 +133,11 @@ EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height), {
   }
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                             width, height);
-  canvas.getContext('2d', {willReadFrequently: true}).putImageData(image, 0, 0);
+  var context = canvas.getContext('2d', {willReadFrequently: true});
+  for (var i = 0; i < count; ++i) {
+    var r = HEAP32.subarray((rects >> 2) + 4 * i, (rects >> 2) + 4 * i + 4);
+    context.putImageData(image, 0, 0, r[0], r[1], r[2] - r[0], r[3] - r[1]);
+  }
 });
 
 EM_JS(int, JsWindowWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
@@ -212,8 +221,21 @@ bool Fullscreen() { return JsFullscreen(); }
 
 void Present(const uint8_t* pixels, size_t stride, int width, int height) {
   if (width <= 0 || height <= 0) return;
-  web::ToCanvas(pixels, stride, width, height, rgba);
-  JsPutFrame(rgba.data(), width, height);
+  std::vector<FrameRect> rects;
+  if (width != shown.Width() || height != shown.Height()) {
+    // A new size: the whole frame, over a canvas the browser has just cleared.
+    shown.Reset(width, height);
+    shown.Take(pixels, stride);
+    rects = {FrameRect{0, 0, width, height}};
+    rgba.assign(static_cast<size_t>(width) * height, 0);
+  } else {
+    rects = shown.Take(pixels, stride);
+    if (rects.empty()) return;
+  }
+  for (const FrameRect& r : rects) web::ToCanvas(pixels, stride, width, r, rgba);
+  static_assert(sizeof(FrameRect) == 4 * sizeof(int), "the page reads four numbers a rectangle");
+  JsPutFrame(rgba.data(), width, height, reinterpret_cast<const int*>(rects.data()),
+             static_cast<int>(rects.size()));
 }
 
 bool PollInput(InputEvent& event) {

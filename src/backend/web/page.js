@@ -352,7 +352,9 @@ function qvPadConnected() {
 function qvStartAudio() {
   var Context = window.AudioContext || window.webkitAudioContext;
   if (!qv.audio && Context) {
-    qv.audio = new Context();
+    // Sound that plays back rather than answers a key: the browser's larger buffers wake
+    // its audio threads half as often.
+    qv.audio = new Context({latencyHint: 'playback'});
     qv.onAudio.forEach(function (f) { f(qv.audio); });
   }
   if (qv.audio && qv.audio.state === 'suspended') qv.audio.resume();

@@ -3,12 +3,14 @@
 //
 // Provides: the game's picture on a canvas of the page, placed by the page at the largest
 // whole scale that fits the browser's window (shrunk below 1x only where even 1x does not
-// fit, on a phone); input from the page's keyboard, mouse and touch events, which the page
+// fit, on a desktop; past whole scale on a touch screen, with a thumb-sized main button
+// beside it); input from the page's keyboard, mouse and touch events, which the page
 // queues and this file hands to the platform, with the seam's numbers for them handed to
 // the page as the program starts (kSeamDefined); the clock and the waits, each of which
 // awaits the browser (Asyncify), so the page keeps drawing and a page in a background tab
 // sleeps in the browser's own timers; the title, the clipboard and the browser's
-// fullscreen, asked for from a key press (the browser allows it only then).
+// fullscreen, asked for from a key press (the browser allows it only then); the screen
+// kept on while a game is in progress (the page's wake lock).
 // Leaves out: a window of its own (no position, no outer frame: the page is the window);
 // the scale the player asks for with + and -, which is remembered but not shown, since the
 // page fits the picture to the browser's window; and a close request, which a page
@@ -50,10 +52,11 @@ constexpr PageKey kPageKeys[] = {
 };
 
 EM_JS(void, JsDefineEvents, (int mouseDown, int mouseUp, int mouseMove, int keyDown, int keyUp,
-                             int padDown, int padUp, int ctrl, int alt, int shift), {
+                             int padDown, int padUp, int mainButton, int ctrl, int alt,
+                             int shift), {
   Module.qv.seam = {
     kind: {MouseDown: mouseDown, MouseUp: mouseUp, MouseMove: mouseMove, KeyDown: keyDown,
-           KeyUp: keyUp, PadDown: padDown, PadUp: padUp},
+           KeyUp: keyUp, PadDown: padDown, PadUp: padUp, MainButton: mainButton},
     mod: {Ctrl: ctrl, Alt: alt, Shift: shift},
   };
 });
@@ -91,7 +94,8 @@ EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl, b
   JsDefineEvents(static_cast<int>(K::MouseDown), static_cast<int>(K::MouseUp),
                  static_cast<int>(K::MouseMove), static_cast<int>(K::KeyDown),
                  static_cast<int>(K::KeyUp), static_cast<int>(K::PadDown),
-                 static_cast<int>(K::PadUp), kModCtrl, kModAlt, kModShift);
+                 static_cast<int>(K::PadUp), static_cast<int>(K::MainButton), kModCtrl,
+                 kModAlt, kModShift);
   JsDefineNoSpace(ENOSPC);
   return true;
 }();
@@ -107,6 +111,9 @@ EM_JS(void, JsShowCanvas, (), {
 // page could not load.
 EM_JS(void, JsEnded, (), {
   Module.canvas.style.visibility = 'hidden';
+  Module.qv.setMainButton(null);
+  Module.qv.setPlaying(false);
+  Module.qv.layout();
   var status = document.getElementById('status');
   var missing = Module.qv.unfetched, n = missing.length, lines = Module.qv.lines;
   var named = missing.slice(0, 3).join(', ') + (n > 3 ? ' ' + lines.more(n - 3) : "");
@@ -129,6 +136,7 @@ EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height), {
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                             width, height);
   canvas.getContext('2d', {willReadFrequently: true}).putImageData(image, 0, 0);
+  Module.qv.drawSharp();
 });
 
 EM_JS(int, JsWindowWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
@@ -170,6 +178,12 @@ EM_ASYNC_JS(void, JsWait, (double ms), {
     }
   });
 });
+
+// The page's thumb button and its screen wake lock (page.js).
+EM_JS(void, JsSetMainButton, (bool shown, const char* caption), {
+  Module.qv.setMainButton(shown ? UTF8ToString(caption) : null);
+});
+EM_JS(void, JsSetPlaying, (bool playing), { Module.qv.setPlaying(playing); });
 
 EM_JS(void, JsSetClipboard, (const char* text), {
   var s = UTF8ToString(text);
@@ -235,5 +249,10 @@ void WaitInput(int64_t deadline) {
 int64_t NowMs() { return static_cast<int64_t>(emscripten_get_now()); }
 
 void SetClipboardText(const std::string& utf8) { JsSetClipboard(utf8.c_str()); }
+
+void SetMainButton(bool shown, const std::string& captionUtf8) {
+  JsSetMainButton(shown, captionUtf8.c_str());
+}
+void SetPlaying(bool playing) { JsSetPlaying(playing); }
 
 }  // namespace backend

@@ -735,6 +735,20 @@ async function screenCase(t, c) {
   if (sharp.bad) fail(`${sharp.bad} device pixels blurred beyond one device pixel`);
 }
 
+// Taps the open box's OK button (centred at its foot), after checking that the box lies
+// centred on the picture at the picture's scale.
+async function tapBoxOk(page, caption) {
+  const pic = await pictureRect(page), box = await rectOf(page, '#box');
+  const size = await page.$eval('#box', (b) => [b.width, b.height]);
+  const scale = pic.width / 400;
+  const centred = Math.abs(box.left + box.width / 2 - (pic.left + pic.width / 2)) <= 1 &&
+                  Math.abs(box.top + box.height / 2 - (pic.top + pic.height / 2)) <= 1;
+  if (!centred || Math.abs(box.width - size[0] * scale) > 1)
+    throw new Error(`the box ${caption} at ${JSON.stringify(box)} on the picture at ${JSON.stringify(pic)}`);
+  const ok = {x: size[0] / 2, y: size[1] - 12 - 23 / 2};
+  await page.touchscreen.tap(box.left + ok.x * box.width / size[0], box.top + ok.y * box.height / size[1]);
+}
+
 // Touches the thumb button and waits for it to say the caption expected next.
 async function tapThumb(page, next) {
   const r = await rectOf(page, '#thumb');
@@ -787,7 +801,8 @@ Object.assign(tests, {
 
   // On a phone, START and then taps on the thumb button: each adds one press to the gauge
   // (five from 100), and the one that reaches 200 brings the box of saying too much; the
-  // button says what the game's does.
+  // button says what the game's does. The boxes lie on the picture at its scale and are
+  // answered by a tap on OK.
   'thumb-button-plays': () => run('thumb-button-plays', async (t) => {
     const page = await t.open({beforeLoad: (p) => p.setViewport(PORTRAIT)});
     await shown(page);
@@ -802,7 +817,26 @@ Object.assign(tests, {
     if (await boxCaption(page) !== null) throw new Error('a box before 200');
     await tapThumb(page);
     await until('the box of saying too much', async () => (await boxCaption(page)) === TOO_MUCH);
+    for (const caption of [TOO_MUCH, '敗北']) {
+      await until(`the box ${caption}`, async () => (await boxCaption(page)) === caption);
+      await tapBoxOk(page, caption);
+      await until(`the box ${caption} answered`, async () => (await boxCaption(page)) !== caption);
+    }
+    await until('the button to say START again', async () => (await thumbCaption(page)) === 'START');
   }, {prepare: (site) => writeStory(site, NO_DRAIN)}),
+
+  // After a win the game's main button is gone, and so is the thumb button.
+  'thumb-button-gone-after-a-win': () => run('thumb-button-gone-after-a-win', async (t) => {
+    const page = await t.open({beforeLoad: (p) => p.setViewport(PORTRAIT)});
+    await shown(page);
+    await until('the button to say START', async () => (await thumbCaption(page)) === 'START');
+    await tapThumb(page);
+    await until('the note of the win', () => page.evaluate(
+        () => Object.keys(localStorage).some((k) => k.endsWith('/flag.txt'))));
+    await until('the thumb button gone', async () => (await thumbCaption(page)) === null);
+    if (!(await rectOf(page, '#sharp')).seen) throw new Error('the picture went with the button');
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 0', '見ろよ、カメさん。朝日だ。', '#Win',
+                                           'おわり。', '#Stop'])}),
 
   // Every finger is a press where it lands: the picture's own START by touch, then two
   // fingers alternating on FIRE!! count each landing (four, one of them still down), and

@@ -351,7 +351,8 @@ function qvTouchLayout(ratio) {
   var upright = Math.min(area.width / fw, (area.height - room) / fh);
   var beside = Math.min((area.width - room) / fw, area.height / fh);
   var portrait = upright >= beside;
-  var cssScale = Math.max(portrait ? upright : beside, 1 / ratio);
+  // Below 1x where the screen is smaller than the frame: the picture is shown whole.
+  var cssScale = Math.max(portrait ? upright : beside, 0.05);
   // Whole device pixels, so that the picture's edges fall on the device's own.
   var devW = Math.max(1, Math.floor(fw * cssScale * ratio));
   var devH = Math.max(1, Math.floor(fh * cssScale * ratio));

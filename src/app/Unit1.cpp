@@ -128,10 +128,9 @@ void TForm1::WndProc(plat::Message& m) {
   // button or the device's main button ends the program. Keys that change the window
   // (size, sound) do not count.
   if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN || m.msg == plat::WM_MAINBUTTON ||
-                    key == plat::VK_RETURN ||
-                    key == plat::VK_SPACE || key == plat::VK_ESCAPE ||
-                    key == plat::VK_GAMEPAD_A || key == plat::VK_GAMEPAD_B ||
-                    key == plat::VK_GAMEPAD_MENU)) {
+                    key == plat::VK_RETURN || key == plat::VK_SPACE ||
+                    key == plat::VK_ESCAPE || key == plat::VK_GAMEPAD_A ||
+                    key == plat::VK_GAMEPAD_B || key == plat::VK_GAMEPAD_MENU)) {
     plat::ApplicationTerminate();
     return;
   }

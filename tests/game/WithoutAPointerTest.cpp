@@ -18,6 +18,7 @@
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
+#include "story/UnitStory.h"
 
 namespace gametest {
 namespace {
@@ -223,6 +224,26 @@ TEST_F(KeysAndPads, TheDeviceIsToldTheMainButtonAndWhetherAGameIsOn) {
     EXPECT_EQ(captions, c.captions);
     EXPECT_EQ(headless::PlayingCalls(), c.playing);
   }
+}
+
+// The story's last page after a win ends the program at a press of the device's main
+// button, as at a click (the button is gone by then, but a press may be on its way).
+TEST_F(KeysAndPads, TheDeviceMainButtonEndsTheLastPage) {
+  Story({"#Win", "おわり"});
+  Restart();
+  headless::MainButtonAt(kClickAt);
+  constexpr int64_t kCloseAt = kClickAt + 60'000;
+  headless::CloseAt(kCloseAt);
+  int64_t pressedAt = -1;
+  Watch([&] {
+    if (StoryOver && pressedAt < 0) {
+      pressedAt = headless::Now() + 100;
+      headless::MainButtonAt(pressedAt);
+    }
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_GT(pressedAt, 0) << "the story's last page never came";
+  EXPECT_LT(headless::Now(), kCloseAt);
 }
 
 TEST_F(KeysAndPads, BackMutesAndUnmutesOncePerPress) {

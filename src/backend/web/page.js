@@ -429,7 +429,8 @@ function qvSharpCanvas() {
 qv.drawSharp = function () {
   var sharp = qv.sharp;
   if (!sharp || sharp.style.display !== 'block') return;
-  sharp.style.visibility = Module.canvas.style.visibility;
+  // Seen exactly while the program shows its window (the frame's canvas is unseen here).
+  sharp.style.visibility = Module.canvas.style.visibility === 'visible' ? 'visible' : 'hidden';
   var ctx = sharp.getContext('2d');
   ctx.imageSmoothingEnabled = false;
   ctx.drawImage(Module.canvas, 0, 0, sharp.width, sharp.height);
@@ -618,12 +619,8 @@ function qvListen() {
   // fingers alternating count twice, and nothing waits for a possible double tap. What a
   // finger does after it has landed is not the game's.
   window.addEventListener('pointerdown', function (e) {
-    if (e.pointerType !== 'touch') {
-      qvPointer(e, 'MouseDown');
-      return;
-    }
     qvPointer(e, 'MouseDown');
-    qvPointer(e, 'MouseUp');
+    if (e.pointerType === 'touch') qvPointer(e, 'MouseUp');
   });
   window.addEventListener('pointerup', function (e) {
     if (e.pointerType !== 'touch') qvPointer(e, 'MouseUp');

@@ -698,21 +698,30 @@ async function touchScreen(page) {
 // The picture fills the touch screen past whole scale, sharp to a device pixel, beside a
 // thumb-sized main button showing START; a desktop window keeps whole scale and no button.
 async function screenCase(t, c) {
-  const page = await t.open({beforeLoad: (p) => p.setViewport(c.view)});
+  const insets = {top: 0, right: 0, bottom: 0, left: 0, ...c.insets};
+  const page = await t.open({beforeLoad: async (p) => {
+    await p.setViewport(c.view);
+    if (c.insets) await notch(p, insets);
+  }});
   await shown(page);
   // Before its first tick the title page looks as it does once the title has faded.
   const faded = frameSignature(reference('title'));
   await until('the title', async () => (await signature(page)) !== faded);
   await until('the faded title page', async () => (await signature(page)) === faded);
-  const view = c.view, px = 1 / (view.deviceScaleFactor || 1);
+  const px = 1 / (c.view.deviceScaleFactor || 1);
+  // The part of the screen clear of the notch and the rounded corners.
+  const view = {left: insets.left, top: insets.top, width: c.view.width - insets.left - insets.right,
+                height: c.view.height - insets.top - insets.bottom};
+  view.right = view.left + view.width, view.bottom = view.top + view.height;
   const pic = await pictureRect(page);
   const thumb = await rectOf(page, '#thumb');
   const near = (a, b) => Math.abs(a - b) <= px + 1e-6;
   const fail = (what) => { throw new Error(`${c.name}: ${what}: picture ${JSON.stringify(pic)}, ` +
                                            `button ${JSON.stringify(thumb)}`); };
+  const outside = (r) => r.left < view.left - 1e-6 || r.top < view.top - 1e-6 ||
+                         r.right > view.right + 1e-6 || r.bottom > view.bottom + 1e-6;
   if (!near(pic.height, pic.width * 312 / 400)) fail('the picture is out of proportion');
-  if (pic.left < -1e-6 || pic.top < -1e-6 || pic.right > view.width + 1e-6 ||
-      pic.bottom > view.height + 1e-6) fail('the picture is cut');
+  if (outside(pic)) fail('the picture is cut');
   if (c.lie === 'desktop') {
     if (pic.width !== 800 || pic.left !== 240 || pic.top !== 88) fail('not whole scale, centred');
     if (thumb && thumb.seen) fail('a thumb button on a desktop');
@@ -721,8 +730,7 @@ async function screenCase(t, c) {
   if (!thumb || !thumb.seen) fail('no thumb button');
   if (thumb.text !== 'START') fail('the button does not say START');
   if (Math.min(thumb.width, thumb.height) < THUMB_SIDE) fail('the button is too small for a thumb');
-  if (thumb.left < -1e-6 || thumb.right > view.width + 1e-6 || thumb.bottom > view.height + 1e-6)
-    fail('the button is cut');
+  if (outside(thumb)) fail('the button is cut');
   if (c.lie === 'portrait') {
     if (!near(pic.width, view.width)) fail('the picture does not span the width');
     if (thumb.top < pic.bottom || !near(thumb.width, view.width)) fail('the button is not under it, full width');
@@ -733,6 +741,25 @@ async function screenCase(t, c) {
   const sharp = await unsharpPixels(page, pic);
   if (sharp.width !== Math.round(pic.width / px)) fail(`a screenshot ${sharp.width} pixels wide`);
   if (sharp.bad) fail(`${sharp.bad} device pixels blurred beyond one device pixel`);
+}
+
+// A screen with a notch and rounded corners: the safe-area insets (CSS pixels) that the
+// page reads, as a phone's browser gives them.
+function notch(page, insets) {
+  return page.evaluateOnNewDocument((insets) => {
+    const real = window.getComputedStyle;
+    window.getComputedStyle = function (el, ...rest) {
+      const style = real.call(this, el, ...rest);
+      if (!el || el.id !== 'safe-area') return style;
+      return new Proxy(style, {get: (s, key) => {
+        const side = {paddingTop: 'top', paddingRight: 'right', paddingBottom: 'bottom',
+                      paddingLeft: 'left'}[key];
+        if (side) return insets[side] + 'px';
+        const v = s[key];
+        return typeof v === 'function' ? v.bind(s) : v;
+      }});
+    };
+  }, insets);
 }
 
 // Taps the open box's OK button (centred at its foot), after checking that the box lies
@@ -788,11 +815,16 @@ function recordWakeLock(page) {
 }
 
 Object.assign(tests, {
-  // Four screens: a phone upright and on its side, a tablet, a desktop window.
+  // Four screens: a phone upright and on its side (also with a notch and rounded
+  // corners), a tablet, a desktop window.
   'screens-picture-and-button': () => run('screens-picture-and-button', async (t) => {
     const cases = [
       {name: 'phone upright', view: PORTRAIT, lie: 'portrait'},
       {name: 'phone on its side', view: LANDSCAPE, lie: 'landscape'},
+      {name: 'phone upright with a notch', view: PORTRAIT, lie: 'portrait',
+       insets: {top: 47, bottom: 34}},
+      {name: 'phone on its side with a notch', view: LANDSCAPE, lie: 'landscape',
+       insets: {left: 47, right: 47, bottom: 21}},
       {name: 'tablet', view: TABLET, lie: 'portrait'},
       {name: 'desktop window', view: DESKTOP, lie: 'desktop'},
     ];

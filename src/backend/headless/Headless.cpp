@@ -163,7 +163,7 @@ void SetFullscreen(bool on) { S().fullscreen = on; }
 bool Fullscreen() { return S().fullscreen; }
 void SetClipboardText(const std::string& utf8) { S().clipboard = utf8; }
 void SetMainButton(bool shown, const std::string& captionUtf8) {
-  S().mainButtonCalls.push_back({shown, captionUtf8, S().now});
+  S().mainButtonCalls.push_back({shown, captionUtf8});
 }
 void SetPlaying(bool playing) { S().playingCalls.push_back(playing); }
 void SetMuted(bool muted) { S().muted = muted; }

@@ -84,7 +84,6 @@ std::string WindowTitleUtf8();
 struct MainButtonCall {
   bool shown = false;
   std::string caption;  // UTF-8
-  int64_t time = 0;
 };
 const std::vector<MainButtonCall>& MainButtonCalls();
 const std::vector<bool>& PlayingCalls();

@@ -575,12 +575,13 @@ function gaugeLevel(f) {
 // The level once the story has stopped the drain (a tick of it may come first).
 async function settledGauge(page) {
   let last = -1;
-  for (;;) {
+  for (let look = 0; look < 25; ++look) {
     await new Promise((r) => setTimeout(r, 400));
     const now = gaugeLevel(await frame(page));
     if (now === last) return now;
     last = now;
   }
+  throw new Error(`the gauge never settled (last at ${last})`);
 }
 
 async function gaugeReaches(page, what, level) {

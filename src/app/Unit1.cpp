@@ -8,6 +8,7 @@
 #include "gfx/UnitBmp.h"
 #include "platform/Errors.h"
 #include "platform/GameTexts.h"
+#include "platform/PlayState.h"
 #include "platform/PlayerWindow.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
@@ -41,6 +42,13 @@ const char* const kTitleFile = "dat\\title.txt";
 void ReadTitle() {
   if (int error = ReadTextFile(kTitleFile, kTitleMaxBytes, TitleLines); error == EFBIG)
     plat::MessageBox(LocatedText(kTitleFile, 0, plat::ReadFailureText(error)), kTitle);
+}
+
+// A game or a spectator story is in progress while the game page is up, its ending
+// included.
+plat::PlayState PlayStateNow() {
+  if (!Form1) return {};
+  return {Form1->MainButton(), Form1->PageMain->Showing()};
 }
 
 }  // namespace
@@ -96,6 +104,7 @@ void TForm1::FormCreate() {
   ReadTitle();
   SetSlot(TitleFadeSlot, 100, TitleFadeTick);
   plat::SetCopyTextSource(PageText);
+  plat::SetPlayStateSource(PlayStateNow);
 }
 
 void TForm1::FormDestroy() {
@@ -115,17 +124,19 @@ void TForm1::WndProc(plat::Message& m) {
     if (!(m.lParam & plat::kKeyRepeatBit)) SwitchLanguage();
     return;
   }
-  // The story's last page waits for the player; a click, a key or a controller's answer
-  // button ends the program. Keys that change the window (size, sound) do not count.
-  if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN || key == plat::VK_RETURN ||
-                    key == plat::VK_SPACE || key == plat::VK_ESCAPE ||
-                    key == plat::VK_GAMEPAD_A || key == plat::VK_GAMEPAD_B ||
-                    key == plat::VK_GAMEPAD_MENU)) {
+  // The story's last page waits for the player; a click, a key, a controller's answer
+  // button or the device's main button ends the program. Keys that change the window
+  // (size, sound) do not count.
+  if (StoryOver && (m.msg == plat::WM_LBUTTONDOWN || m.msg == plat::WM_MAINBUTTON ||
+                    key == plat::VK_RETURN || key == plat::VK_SPACE ||
+                    key == plat::VK_ESCAPE || key == plat::VK_GAMEPAD_A ||
+                    key == plat::VK_GAMEPAD_B || key == plat::VK_GAMEPAD_MENU)) {
     plat::ApplicationTerminate();
     return;
   }
-  // A controller's A button is the main button, its X button the title page's other one.
-  if (key == plat::VK_GAMEPAD_A) {
+  // A controller's A button is the main button, and so is the device's own (a touch
+  // screen's thumb button); the controller's X button is the title page's other one.
+  if (key == plat::VK_GAMEPAD_A || m.msg == plat::WM_MAINBUTTON) {
     PressMainButton();
   } else if (key == plat::VK_GAMEPAD_X) {
     if (BtnTitle2->Showing()) BtnTitle2->OnClick();
@@ -134,9 +145,13 @@ void TForm1::WndProc(plat::Message& m) {
   }
 }
 
-void TForm1::PressMainButton() {
+plat::Button* TForm1::MainButton() const {
   plat::Button* main = PageTitle->Showing() ? BtnTitle : BtnMain;
-  if (main->Showing()) main->OnClick();
+  return main->Showing() ? main : nullptr;
+}
+
+void TForm1::PressMainButton() {
+  if (plat::Button* main = MainButton()) main->OnClick();
 }
 
 // The title page in the next language: its story, title and gauge labels are read again

@@ -36,8 +36,10 @@ class TForm1 : public plat::Window {
   void BtnTitle2Click();
   void SwitchLanguage();  // L on the title page
   void showFPS();
-  // Presses the button at the main position that is on show (START on the title page,
-  // FIRE!!, STOP or GO! in a game; none after a win), as a click on it would.
+  // The button at the main position that is on show (START on the title page, FIRE!!,
+  // STOP or GO! in a game), or none (after a win).
+  plat::Button* MainButton() const;
+  // Presses it, as a click on it would.
   void PressMainButton();
 };
 

@@ -23,7 +23,10 @@ constexpr int kModCtrl = 1, kModAlt = 2, kModShift = 4, kModKeypad = 8;
 enum class PadButton : int { None = 0, South, East, West, North, Start, Back };
 
 struct InputEvent {
-  enum class Kind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close, PadDown, PadUp };
+  // MainButton: the device's own main button (a touch screen's thumb button beside the
+  // picture, see SetMainButton) was pressed.
+  enum class Kind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close, PadDown, PadUp,
+                    MainButton };
   Kind kind = Kind::Close;
   int x = 0, y = 0;       // frame coordinates (unscaled), for mouse events
   Key key = Key::None;    // for key events
@@ -80,6 +83,17 @@ struct MessageBoxView {
 };
 enum class BoxEnd { Answered, Close };  // Close: the program was asked to end meanwhile
 BoxEnd ShowMessageBox(const MessageBoxView& box);
+
+// For a device that offers a control of its own for the game's main button (a touch
+// screen, where the picture's buttons are small under a finger): the caption of the button
+// at the main position as the game shows it, or shown false when there is none (after a
+// win). A press of that control comes back as InputEvent::Kind::MainButton. The platform
+// calls this when the button changes, not for every frame. A device without such a
+// control ignores it.
+void SetMainButton(bool shown, const std::string& captionUtf8);
+// Whether a game or a spectator story is in progress (false on the title page), for a
+// device that keeps its screen on meanwhile. Called when it changes.
+void SetPlaying(bool playing);
 
 // Text for the player to paste elsewhere.
 void SetClipboardText(const std::string& utf8);

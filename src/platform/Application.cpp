@@ -7,6 +7,7 @@
 #include "platform/ApplicationState.h"
 #include "platform/Errors.h"
 #include "platform/MessageBoxFace.h"
+#include "platform/PlayState.h"
 #include "platform/Text.h"
 #include "platform/WindowKeys.h"
 
@@ -62,13 +63,14 @@ Message FromInput(const backend::InputEvent& e) {
     case K::Close: m.msg = WM_CLOSE; break;
     case K::PadDown: m.msg = WM_KEYDOWN; break;
     case K::PadUp: m.msg = WM_KEYUP; break;
+    case K::MainButton: m.msg = WM_MAINBUTTON; break;
   }
   if (e.kind == K::PadDown || e.kind == K::PadUp) {
     m.wParam = PadKey(e.pad);
   } else if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP) {
     m.wParam = VirtualKey(e.key);
     if (e.repeat) m.lParam = kKeyRepeatBit;
-  } else {
+  } else if (e.kind != K::MainButton) {
     m.lParam = MakeLParam(e.x, e.y);
   }
   return m;
@@ -78,7 +80,9 @@ Message FromInput(const backend::InputEvent& e) {
 
 void PresentIfDirty() {
   Window* w = App().mainWindow;
-  if (!w || !w->Shown() || !w->FrameDirty()) return;
+  if (!w || !w->Shown()) return;
+  AnnouncePlayState();
+  if (!w->FrameDirty()) return;
   w->ClearDirty();
   backend::Present(w->Frame().ScanLine(0), w->Frame().Stride(), w->Frame().Width(),
                    w->Frame().Height());
@@ -92,6 +96,7 @@ void ApplicationInitialize() {
   app.closeRequested = false;
   app.exitCode = 0;
   app.mainWindow = nullptr;
+  ForgetPlayState();
 }
 
 void SetApplicationTitle(const std::string& sjis) { App().title = sjis; }

@@ -27,6 +27,9 @@ constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
+// A press of the device's own main button (a touch screen's thumb button beside the
+// picture), in the range the desktop leaves to a program's own messages.
+constexpr uint32_t WM_MAINBUTTON = 0x8000;
 constexpr intptr_t VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_TAB = 0x09;
 constexpr intptr_t VK_L = 0x4C;
 // In a WM_KEYDOWN's lParam: the key was already down (an auto-repeat), as on the desktop.

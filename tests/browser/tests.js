@@ -321,7 +321,8 @@ const tests = {
   }),
 
   // The picture takes the largest whole scale that fits the window, centred, and follows
-  // it; on a phone's screen it is shrunk to fit, and a tap on START is a click.
+  // it; on a phone's screen it spans the width above the thumb button, and a tap on START
+  // is a click.
   'fits-the-window-and-taps': () => run('fits-the-window-and-taps', async (t) => {
     const page = await t.open();
     await shown(page);
@@ -333,7 +334,7 @@ const tests = {
       {view: {width: 1280, height: 800}, want: [240, 88, 800, 624]},
       {view: {width: 900, height: 700}, want: [50, 38, 800, 624]},
       {view: {width: 700, height: 500}, want: [150, 94, 400, 312]},
-      {view: {width: 360, height: 640, isMobile: true, hasTouch: true}, want: [0, 180, 360, 280.8]},
+      {view: {width: 360, height: 640, isMobile: true, hasTouch: true}, want: [0, 96, 360, 280]},
     ];
     for (const c of cases) {
       await page.setViewport(c.view);
@@ -547,6 +548,399 @@ Object.assign(tests, {
     const queued = await page.evaluate(() => Module.qv.events.length);
     if (queued !== 0) throw new Error(`${queued} events queued after the failed load`);
   }, {allowedErrors: [NOT_FOUND], prepare: (site) => fs.rmSync(path.join(site, 'files.txt'))}),
+});
+
+// Phones and tablets: Chromium's touch emulation, several device pixels to a CSS pixel.
+const PORTRAIT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const LANDSCAPE = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const TABLET = {width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1};
+const THUMB_SIDE = 72;
+// A story that stops draining at once and never ends: only presses move the gauge, 20
+// each, and at 200 comes the box of saying too much.
+const NO_DRAIN = ['#A', '#PDown 0', 'カメさん、試しに走ってみよう。', 'まだまだ続くぞ、ずっと続くぞ。', '#Stop'];
+const TOO_MUCH = '言過ぎ';
+const PRESS = 20;
+
+// The gauge's level (0 to 200) read from the frame: its filled rows are coloured, its
+// empty ones grey.
+function gaugeLevel(f) {
+  let level = 0;
+  for (let y = 18; y < 218; ++y) {
+    const i = (y * f.width + 344) * 3;
+    if (f.bgr[i] !== f.bgr[i + 1] || f.bgr[i + 1] !== f.bgr[i + 2]) ++level;
+  }
+  return level;
+}
+
+// The level once the story has stopped the drain (a tick of it may come first).
+async function settledGauge(page) {
+  let last = -1;
+  for (let look = 0; look < 25; ++look) {
+    await new Promise((r) => setTimeout(r, 400));
+    const now = gaugeLevel(await frame(page));
+    if (now === last) return now;
+    last = now;
+  }
+  throw new Error(`the gauge never settled (last at ${last})`);
+}
+
+async function gaugeReaches(page, what, level) {
+  await until(`${what}: the gauge at ${level}`,
+              async () => gaugeLevel(await frame(page)) === level, 5000)
+    .catch(async (e) => { throw new Error(`${e.message}, not ${gaugeLevel(await frame(page))}`); });
+  await new Promise((r) => setTimeout(r, 500));
+  const after = gaugeLevel(await frame(page));
+  if (after !== level) throw new Error(`${what}: the gauge went on to ${after}`);
+}
+
+// Where an element lies in CSS pixels, and whether the player can see it.
+async function rectOf(page, selector) {
+  return page.evaluate((sel) => {
+    const el = document.querySelector(sel);
+    if (!el) return null;
+    const r = el.getBoundingClientRect(), s = getComputedStyle(el);
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+            height: r.height, seen: s.display !== 'none' && s.visibility === 'visible' &&
+            Number(s.opacity) > 0 && r.width > 0,
+            text: el.textContent};
+  }, selector);
+}
+
+// The picture the player sees: the sharp one on a touch screen, the frame's own canvas on
+// a desktop.
+async function pictureRect(page) {
+  const sharp = await rectOf(page, '#sharp');
+  return sharp && sharp.seen ? sharp : rectOf(page, '#canvas');
+}
+
+async function thumbCaption(page) {
+  const thumb = await rectOf(page, '#thumb');
+  return thumb && thumb.seen ? thumb.text : null;
+}
+
+// The centre of a frame pixel on the page (CSS pixels), wherever the page placed the frame.
+async function framePoint(page, x, y) {
+  const r = await rectOf(page, '#canvas');
+  return {x: r.left + (x + 0.5) * r.width / 400, y: r.top + (y + 0.5) * r.height / 312};
+}
+
+// How many device pixels of the picture on screen are not what a sharp scaling of the
+// frame can give: each must lie, channel by channel, between the frame pixels that the
+// device pixel and its neighbours (one device pixel each way) cover. Plain smoothing
+// spreads an edge over about the scale's width and fails; whole pixels, or whole pixels
+// smoothed down by less than one, pass. Counted in the page, from a screenshot taken at
+// the device's own pixels while the frame stood still.
+async function unsharpPixels(page, rect) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    const before = await signature(page);
+    // The screen shows a frame a moment after the canvas has it.
+    await new Promise((r) => setTimeout(r, 300));
+    const shot = await page.screenshot({encoding: 'base64', clip: {
+      x: rect.left, y: rect.top, width: rect.width, height: rect.height}});
+    if (await signature(page) !== before) continue;
+    return page.evaluate(async (png) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + png;
+      await img.decode();
+      const shot = document.createElement('canvas');
+      shot.width = img.width, shot.height = img.height;
+      const sc = shot.getContext('2d');
+      sc.drawImage(img, 0, 0);
+      const got = sc.getImageData(0, 0, shot.width, shot.height).data;
+      const f = Module.canvas, fw = f.width, fh = f.height;
+      const frame = f.getContext('2d').getImageData(0, 0, fw, fh).data;
+      const W = shot.width, H = shot.height;
+      const span = (p, n, size) => [Math.max(0, Math.floor((p - 0.5) * n / size)),
+                                    Math.min(n - 1, Math.floor((p + 1.5) * n / size - 1e-9))];
+      let bad = 0;
+      for (let y = 0; y < H; ++y) {
+        const [v0, v1] = span(y, fh, H);
+        for (let x = 0; x < W; ++x) {
+          const [u0, u1] = span(x, fw, W);
+          for (let c = 0; c < 3; ++c) {
+            let lo = 255, hi = 0;
+            for (let v = v0; v <= v1; ++v)
+              for (let u = u0; u <= u1; ++u) {
+                const value = frame[(v * fw + u) * 4 + c];
+                lo = Math.min(lo, value), hi = Math.max(hi, value);
+              }
+            const g = got[(y * W + x) * 4 + c];
+            if (g < lo - 2 || g > hi + 2) { ++bad; break; }
+          }
+        }
+      }
+      return {bad, width: W, height: H};
+    }, shot);
+  }
+  throw new Error('the frame never stood still for a screenshot');
+}
+
+// Fingers through the browser's touch input, named by id, each down until lifted: a
+// landing sends every finger down (the browser presses the new one), a lifting names the
+// finger that leaves.
+async function touchScreen(page) {
+  const cdp = await page.target().createCDPSession();
+  const down = new Map();
+  const point = (id, p) => ({x: p.x, y: p.y, id});
+  return {
+    land: async (id, p) => {
+      down.set(id, p);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart',
+                     touchPoints: [...down].map(([i, q]) => point(i, q))});
+    },
+    lift: async (id) => {
+      const p = down.get(id);
+      down.delete(id);
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: [point(id, p)]});
+    },
+  };
+}
+
+// The picture fills the touch screen past whole scale, sharp to a device pixel, beside a
+// thumb-sized main button showing START; a desktop window keeps whole scale and no button.
+async function screenCase(t, c) {
+  const insets = {top: 0, right: 0, bottom: 0, left: 0, ...c.insets};
+  const page = await t.open({beforeLoad: async (p) => {
+    await p.setViewport(c.view);
+    if (c.insets) await notch(p, insets);
+  }});
+  await shown(page);
+  // Before its first tick the title page looks as it does once the title has faded.
+  const faded = frameSignature(reference('title'));
+  await until('the title', async () => (await signature(page)) !== faded);
+  await until('the faded title page', async () => (await signature(page)) === faded);
+  const px = 1 / (c.view.deviceScaleFactor || 1);
+  // The part of the screen clear of the notch and the rounded corners.
+  const view = {left: insets.left, top: insets.top, width: c.view.width - insets.left - insets.right,
+                height: c.view.height - insets.top - insets.bottom};
+  view.right = view.left + view.width, view.bottom = view.top + view.height;
+  const pic = await pictureRect(page);
+  const thumb = await rectOf(page, '#thumb');
+  const near = (a, b) => Math.abs(a - b) <= px + 1e-6;
+  const fail = (what) => { throw new Error(`${c.name}: ${what}: picture ${JSON.stringify(pic)}, ` +
+                                           `button ${JSON.stringify(thumb)}`); };
+  const outside = (r) => r.left < view.left - 1e-6 || r.top < view.top - 1e-6 ||
+                         r.right > view.right + 1e-6 || r.bottom > view.bottom + 1e-6;
+  if (!near(pic.height, pic.width * 312 / 400)) fail('the picture is out of proportion');
+  if (outside(pic)) fail('the picture is cut');
+  if (c.lie === 'desktop') {
+    if (pic.width !== 800 || pic.left !== 240 || pic.top !== 88) fail('not whole scale, centred');
+    if (thumb && thumb.seen) fail('a thumb button on a desktop');
+    return;
+  }
+  if (!thumb || !thumb.seen) fail('no thumb button');
+  if (thumb.text !== 'START') fail('the button does not say START');
+  if (Math.min(thumb.width, thumb.height) < THUMB_SIDE) fail('the button is too small for a thumb');
+  if (outside(thumb)) fail('the button is cut');
+  if (c.lie === 'portrait') {
+    if (!near(pic.width, view.width)) fail('the picture does not span the width');
+    if (thumb.top < pic.bottom || !near(thumb.width, view.width)) fail('the button is not under it, full width');
+  } else {
+    if (!near(pic.height, view.height)) fail('the picture does not span the height');
+    if (thumb.left < pic.right) fail('the button is not beside it');
+  }
+  const sharp = await unsharpPixels(page, pic);
+  if (sharp.width !== Math.round(pic.width / px)) fail(`a screenshot ${sharp.width} pixels wide`);
+  if (sharp.bad) fail(`${sharp.bad} device pixels blurred beyond one device pixel`);
+}
+
+// A screen with a notch and rounded corners: the safe-area insets (CSS pixels) that the
+// page reads, as a phone's browser gives them.
+function notch(page, insets) {
+  return page.evaluateOnNewDocument((insets) => {
+    const real = window.getComputedStyle;
+    window.getComputedStyle = function (el, ...rest) {
+      const style = real.call(this, el, ...rest);
+      if (!el || el.id !== 'safe-area') return style;
+      return new Proxy(style, {get: (s, key) => {
+        const side = {paddingTop: 'top', paddingRight: 'right', paddingBottom: 'bottom',
+                      paddingLeft: 'left'}[key];
+        if (side) return insets[side] + 'px';
+        const v = s[key];
+        return typeof v === 'function' ? v.bind(s) : v;
+      }});
+    };
+  }, insets);
+}
+
+// Taps the open box's OK button (centred at its foot), after checking that the box lies
+// centred on the picture at the picture's scale.
+async function tapBoxOk(page, caption) {
+  const pic = await pictureRect(page), box = await rectOf(page, '#box');
+  const size = await page.$eval('#box', (b) => [b.width, b.height]);
+  const scale = pic.width / 400;
+  const centred = Math.abs(box.left + box.width / 2 - (pic.left + pic.width / 2)) <= 1 &&
+                  Math.abs(box.top + box.height / 2 - (pic.top + pic.height / 2)) <= 1;
+  if (!centred || Math.abs(box.width - size[0] * scale) > 1)
+    throw new Error(`the box ${caption} at ${JSON.stringify(box)} on the picture at ${JSON.stringify(pic)}`);
+  const ok = {x: size[0] / 2, y: size[1] - 12 - 23 / 2};
+  await page.touchscreen.tap(box.left + ok.x * box.width / size[0], box.top + ok.y * box.height / size[1]);
+}
+
+// Touches the thumb button and waits for it to say the caption expected next.
+async function tapThumb(page, next) {
+  const r = await rectOf(page, '#thumb');
+  await page.touchscreen.tap(r.left + r.width / 2, r.top + r.height / 2);
+  if (next) await until(`the button to say ${next}`, async () => (await thumbCaption(page)) === next);
+}
+
+// The wake lock's calls, recorded by a stand-in that behaves as the browser's: a lock
+// given for each request, let go by release() or by the browser (window.testLetGo, as when
+// the page is hidden). The page's visibility is the test's (window.testHidden).
+function recordWakeLock(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.wakeCalls = [];
+    window.testHidden = false;
+    let held = null;
+    const letGo = (lock) => {
+      if (lock.released) return;
+      lock.released = true;
+      window.wakeCalls.push('release');
+      if (held === lock) held = null;
+      lock.dispatchEvent(new Event('release'));
+    };
+    window.testLetGo = () => held && letGo(held);
+    const wakeLock = {request: (type) => {
+      window.wakeCalls.push('request ' + type);
+      const lock = new EventTarget();
+      lock.type = type;
+      lock.released = false;
+      lock.release = () => { letGo(lock); return Promise.resolve(); };
+      held = lock;
+      return Promise.resolve(lock);
+    }};
+    Object.defineProperty(Navigator.prototype, 'wakeLock', {get: () => wakeLock});
+    Object.defineProperty(Document.prototype, 'visibilityState',
+                          {get: () => (window.testHidden ? 'hidden' : 'visible')});
+  });
+}
+
+Object.assign(tests, {
+  // Four screens: a phone upright and on its side (also with a notch and rounded
+  // corners), a tablet, a desktop window.
+  'screens-picture-and-button': () => run('screens-picture-and-button', async (t) => {
+    const cases = [
+      {name: 'phone upright', view: PORTRAIT, lie: 'portrait'},
+      {name: 'phone on its side', view: LANDSCAPE, lie: 'landscape'},
+      {name: 'phone upright with a notch', view: PORTRAIT, lie: 'portrait',
+       insets: {top: 47, bottom: 34}},
+      {name: 'phone on its side with a notch', view: LANDSCAPE, lie: 'landscape',
+       insets: {left: 47, right: 47, bottom: 21}},
+      {name: 'tablet', view: TABLET, lie: 'portrait'},
+      {name: 'desktop window', view: DESKTOP, lie: 'desktop'},
+    ];
+    for (const c of cases) await screenCase(t, c);
+  }),
+
+  // On a phone, START and then taps on the thumb button: each adds one press to the gauge
+  // (five from 100), and the one that reaches 200 brings the box of saying too much; the
+  // button says what the game's does. The boxes lie on the picture at its scale and are
+  // answered by a tap on OK.
+  'thumb-button-plays': () => run('thumb-button-plays', async (t) => {
+    const page = await t.open({beforeLoad: (p) => p.setViewport(PORTRAIT)});
+    await shown(page);
+    await until('the button to say START', async () => (await thumbCaption(page)) === 'START');
+    await tapThumb(page, 'FIRE!!');
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+    const from = await settledGauge(page);
+    const taps = Math.ceil((200 - from) / PRESS);
+    if (taps < 5) throw new Error(`the gauge began at ${from}`);
+    for (let i = 0; i < taps - 1; ++i) await tapThumb(page);
+    await gaugeReaches(page, `${taps - 1} taps`, from + (taps - 1) * PRESS);
+    if (await boxCaption(page) !== null) throw new Error('a box before 200');
+    await tapThumb(page);
+    await until('the box of saying too much', async () => (await boxCaption(page)) === TOO_MUCH);
+    for (const caption of [TOO_MUCH, '敗北']) {
+      await until(`the box ${caption}`, async () => (await boxCaption(page)) === caption);
+      await tapBoxOk(page, caption);
+      await until(`the box ${caption} answered`, async () => (await boxCaption(page)) !== caption);
+    }
+    await until('the button to say START again', async () => (await thumbCaption(page)) === 'START');
+  }, {prepare: (site) => writeStory(site, NO_DRAIN)}),
+
+  // After a win the game's main button is gone, and so is the thumb button.
+  'thumb-button-gone-after-a-win': () => run('thumb-button-gone-after-a-win', async (t) => {
+    const page = await t.open({beforeLoad: (p) => p.setViewport(PORTRAIT)});
+    await shown(page);
+    await until('the button to say START', async () => (await thumbCaption(page)) === 'START');
+    await tapThumb(page);
+    await until('the note of the win', () => page.evaluate(
+        () => Object.keys(localStorage).some((k) => k.endsWith('/flag.txt'))));
+    await until('the thumb button gone', async () => (await thumbCaption(page)) === null);
+    if (!(await rectOf(page, '#sharp')).seen) throw new Error('the picture went with the button');
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 0', '見ろよ、カメさん。朝日だ。', '#Win',
+                                           'おわり。', '#Stop'])}),
+
+  // Every finger is a press where it lands: the picture's own START by touch, then two
+  // fingers alternating on FIRE!! count each landing (four, one of them still down), and
+  // a second finger landing elsewhere does not undo the first one's press.
+  'fingers-press-where-they-land': () => run('fingers-press-where-they-land', async (t) => {
+    const cases = [
+      {name: 'two fingers alternating', presses: 4, play: async (touch, fire) => {
+        await touch.land(1, fire), await touch.land(2, fire), await touch.lift(1);
+        await touch.land(1, fire), await touch.lift(2), await touch.land(2, fire);
+      }},
+      {name: 'a second finger elsewhere', presses: 2, play: async (touch, fire, scene) => {
+        for (let i = 0; i < 2; ++i) {
+          await touch.land(1, fire), await touch.land(2, scene);
+          await touch.lift(1), await touch.lift(2);
+        }
+      }},
+    ];
+    for (const c of cases) {
+      const page = await t.open({beforeLoad: (p) => p.setViewport(PORTRAIT)});
+      await shown(page);
+      const touch = await touchScreen(page);
+      const fire = await framePoint(page, ...START);
+      await touch.land(0, fire), await touch.lift(0);
+      await until(`${c.name}: typed text`, async () => notGrey(await frame(page), TEXT) > 50);
+      const from = await settledGauge(page);
+      await c.play(touch, fire, await framePoint(page, 100, 100));
+      await gaugeReaches(page, c.name, from + c.presses * PRESS);
+      await page.close();
+    }
+  }, {prepare: (site) => writeStory(site, NO_DRAIN)}),
+
+  // The screen is kept on during a game, let go on the title page, and asked for again
+  // when the page is shown again; a browser without Wake Lock plays with no error.
+  'wake-lock-during-a-game': () => run('wake-lock-during-a-game', async (t) => {
+    const page = await t.open({beforeLoad: recordWakeLock});
+    await shown(page);
+    const calls = () => page.evaluate(() => window.wakeCalls.join(', '));
+    const expect = async (what, want) => {
+      await until(`${what}: ${want}`, async () => (await calls()) === want, 5000)
+        .catch(async (e) => { throw new Error(`${e.message}, not ${await calls()}`); });
+    };
+    await new Promise((r) => setTimeout(r, 500));
+    await expect('on the title page', '');
+    await clickFrame(page, ...START);
+    await until('the box of silence', async () => (await boxCaption(page)) === '沈黙');
+    await expect('in a game', 'request screen');
+    await page.evaluate(() => {
+      window.testHidden = true;
+      window.testLetGo();
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await new Promise((r) => setTimeout(r, 300));
+    await expect('hidden', 'request screen, release');
+    await page.evaluate(() => {
+      window.testHidden = false;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await expect('shown again', 'request screen, release, request screen');
+    await answerBox(page, '沈黙');
+    await answerBox(page, '敗北');
+    await expect('back on the title page', 'request screen, release, request screen, release');
+    await page.close();
+    const without = await t.open({beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'wakeLock', {get: () => undefined});
+    })});
+    await shown(without);
+    await clickFrame(without, ...START);
+    await answerBox(without, '沈黙');
+    await answerBox(without, '敗北');
+  }, {prepare: (site) => writeStory(site, ['#A', '#PDown 200', 'だまっていよう。', '#Stop'])}),
 });
 
 const name = process.argv[2];

@@ -1,8 +1,10 @@
 // The game played without a pointer: Space and Return press the main button while the
 // unseen holder has the focus (always after a click), Tab shows the focus on the title
-// page's buttons, and a controller's A and X press the main and the spectator button,
-// Back mutes. Each case is played twice, once with its keys and once with the clicks a
-// player would make instead, and must end the same. And a calmer screen on request.
+// page's buttons, a controller's A and X press the main and the spectator button, Back
+// mutes, and the device's own main button (a touch screen's thumb button) presses the
+// main button, whose caption the device is told. Each case is played twice, once with its
+// keys and once with the clicks a player would make instead, and must end the same. And a
+// calmer screen on request.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +18,7 @@
 #include "app/Unit1.h"
 #include "backend/headless/Headless.h"
 #include "core/UnitCore.h"
+#include "story/UnitStory.h"
 
 namespace gametest {
 namespace {
@@ -87,6 +90,7 @@ TEST_F(KeysAndPads, EachKeyOrButtonEndsAsTheClicksItStandsFor) {
   const auto pad = [](int64_t t, PadButton b) { headless::PadAt(kClickAt + t, b); };
   const auto main = [](int64_t t) { headless::ClickAt(kClickAt + t, kMainX, kMainY); };
   const auto watch = [](int64_t t) { headless::ClickAt(kClickAt + t, kWatchX, kWatchY); };
+  const auto thumb = [](int64_t t) { headless::MainButtonAt(kClickAt + t); };
   struct Case {
     const char* name;
     bool unlocked;  // the spectator button is offered
@@ -121,6 +125,13 @@ TEST_F(KeysAndPads, EachKeyOrButtonEndsAsTheClicksItStandsFor) {
        [&] { pad(0, PadButton::West), key(200, Key::Space), key(400, Key::Space),
              key(600, Key::Space); },
        [&] { watch(0), main(200), main(400), main(600); }},
+      {"the device's main button starts and fires twice", false,
+       [&] { thumb(0), thumb(150), thumb(250); }, [&] { main(0), main(150), main(250); }},
+      {"the device's main button pauses and resumes the story watched", true,
+       [&] { watch(0), thumb(200), thumb(400), thumb(600); },
+       [&] { watch(0), main(200), main(400), main(600); }},
+      {"the device's main button after a key fires", false,
+       [&] { key(0, Key::Space), thumb(150); }, [&] { main(0), main(150); }},
       {"B, Y and Start press nothing in a game", false,
        [&] { pad(0, PadButton::South), pad(100, PadButton::East), pad(200, PadButton::North),
              pad(300, PadButton::Start); },
@@ -171,6 +182,68 @@ TEST_F(KeysAndPads, TabShowsTheFocusOnTheTitlePageButtons) {
   EXPECT_NE(watch[2], watch[0]);
   EXPECT_EQ(start[3], start[0]);
   EXPECT_EQ(watch[3], watch[0]);
+}
+
+// The device is told the caption of the button at the main position as the game shows it,
+// none once it is gone, and whether a game is in progress; each only when it changes.
+TEST_F(KeysAndPads, TheDeviceIsToldTheMainButtonAndWhetherAGameIsOn) {
+  const auto thumb = [](int64_t t) { headless::MainButtonAt(kClickAt + t); };
+  const auto watch = [](int64_t t) { headless::ClickAt(kClickAt + t, kWatchX, kWatchY); };
+  struct Case {
+    const char* name;
+    bool unlocked;
+    Lines story;  // empty: the long page that never drains
+    std::function<void()> input;
+    std::vector<std::string> captions;  // "" for none
+    std::vector<bool> playing;
+  };
+  const std::vector<Case> cases = {
+      {"a game", false, {}, [&] { thumb(0), thumb(150); }, {"START", "FIRE!!"}, {false, true}},
+      {"a story watched, paused and resumed", true, {},
+       [&] { watch(0), thumb(200), thumb(400); }, {"START", "STOP", "GO!", "STOP"},
+       {false, true}},
+      {"a win takes the button away", false, {"#Win", "おわり"}, [&] { thumb(0); },
+       {"START", "FIRE!!", ""}, {false, true}},
+      {"a loss goes back to the title page", false, {"#PDown 200", "だまっていよう"},
+       [&] { thumb(0); }, {"START", "FIRE!!", "START"}, {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("flag.txt");
+    if (c.unlocked) WriteFile("flag.txt", UnlockNote);
+    Story(c.story.empty() ? Lines{"#PDown 0", "とてもながいはなしがまだまだつづきます"} : c.story);
+    Restart();
+    c.input();
+    headless::CloseAt(kClickAt + 1'500);
+    EXPECT_EQ(RunProgram(), 0);
+    std::vector<std::string> captions;
+    for (const headless::MainButtonCall& call : headless::MainButtonCalls()) {
+      EXPECT_EQ(call.shown, !call.caption.empty());
+      captions.push_back(call.shown ? call.caption : "");
+    }
+    EXPECT_EQ(captions, c.captions);
+    EXPECT_EQ(headless::PlayingCalls(), c.playing);
+  }
+}
+
+// The story's last page after a win ends the program at a press of the device's main
+// button, as at a click (the button is gone by then, but a press may be on its way).
+TEST_F(KeysAndPads, TheDeviceMainButtonEndsTheLastPage) {
+  Story({"#Win", "おわり"});
+  Restart();
+  headless::MainButtonAt(kClickAt);
+  constexpr int64_t kCloseAt = kClickAt + 60'000;
+  headless::CloseAt(kCloseAt);
+  int64_t pressedAt = -1;
+  Watch([&] {
+    if (StoryOver && pressedAt < 0) {
+      pressedAt = headless::Now() + 100;
+      headless::MainButtonAt(pressedAt);
+    }
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_GT(pressedAt, 0) << "the story's last page never came";
+  EXPECT_LT(headless::Now(), kCloseAt);
 }
 
 TEST_F(KeysAndPads, BackMutesAndUnmutesOncePerPress) {

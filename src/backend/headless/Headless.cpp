@@ -35,6 +35,8 @@ struct State {
   int left = 0, top = 0;
   std::string title;
   std::vector<std::string> languages;  // none named, as in the C locale
+  std::vector<MainButtonCall> mainButtonCalls;
+  std::vector<bool> playingCalls;
 };
 
 State& S() {
@@ -110,6 +112,10 @@ bool WindowShown() { return S().shown; }
 int WindowLeft() { return S().left; }
 int WindowTop() { return S().top; }
 std::string WindowTitleUtf8() { return S().title; }
+const std::vector<MainButtonCall>& MainButtonCalls() { return S().mainButtonCalls; }
+const std::vector<bool>& PlayingCalls() { return S().playingCalls; }
+
+void MainButtonAt(int64_t atMs) { Schedule(atMs, {backend::InputEvent::Kind::MainButton}); }
 
 }  // namespace headless
 
@@ -156,6 +162,10 @@ void SetWindowScale(int scale) { S().scale = scale; }
 void SetFullscreen(bool on) { S().fullscreen = on; }
 bool Fullscreen() { return S().fullscreen; }
 void SetClipboardText(const std::string& utf8) { S().clipboard = utf8; }
+void SetMainButton(bool shown, const std::string& captionUtf8) {
+  S().mainButtonCalls.push_back({shown, captionUtf8});
+}
+void SetPlaying(bool playing) { S().playingCalls.push_back(playing); }
 void SetMuted(bool muted) { S().muted = muted; }
 std::vector<std::string> PreferredLanguages() { return S().languages; }
 

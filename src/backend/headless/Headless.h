@@ -1,11 +1,12 @@
 // Controls of the headless back end, for tests and tools.
 //
 // Provides: a virtual millisecond clock that jumps to the next deadline or scripted input
-// whenever the program waits; input scripted at given times (clicks, keys, controller buttons, close);
-// message boxes recorded and answered at once; the presented frame kept as pixels; audio
-// calls recorded. Leaves out: any real device. Waiting with nothing scheduled and no
-// deadline would never end, so it closes the window instead (a test that forgets to
-// script its end still finishes).
+// whenever the program waits; input scripted at given times (clicks, keys, controller
+// buttons, the device's main button, close); message boxes recorded and answered at once;
+// what the platform says of the main button and of a game in progress recorded; the
+// presented frame kept as pixels; audio calls recorded. Leaves out: any real device.
+// Waiting with nothing scheduled and no deadline would never end, so it closes the window
+// instead (a test that forgets to script its end still finishes).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ void ClickAt(int64_t atMs, int x, int y);  // press and release at one point
 void KeyAt(int64_t atMs, backend::Key key, int mods = 0);
 void PadAt(int64_t atMs, backend::PadButton button);  // a controller button down and up
 void CloseAt(int64_t atMs);
+// A press of the device's own main button (a touch screen's thumb button).
+void MainButtonAt(int64_t atMs);
 
 struct BoxRecord {
   std::string caption;  // UTF-8
@@ -75,5 +78,14 @@ bool WindowShown();
 int WindowLeft();
 int WindowTop();
 std::string WindowTitleUtf8();
+
+// What the platform said of the main button (SetMainButton) and of a game in progress
+// (SetPlaying), in order.
+struct MainButtonCall {
+  bool shown = false;
+  std::string caption;  // UTF-8
+};
+const std::vector<MainButtonCall>& MainButtonCalls();
+const std::vector<bool>& PlayingCalls();
 
 }  // namespace headless

@@ -386,4 +386,9 @@ int64_t NowMs() { return static_cast<int64_t>(SDL_GetTicks64()); }
 
 void SetClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
+// A desktop window has no button of its own beside the picture, and SDL keeps the screen
+// from blanking while its window is open (its default), in a game or not.
+void SetMainButton(bool, const std::string&) {}
+void SetPlaying(bool) {}
+
 }  // namespace backend

@@ -75,7 +75,8 @@ BoxEnd ShowMessageBox(const MessageBoxView& view) {
       case K::KeyUp: r = box.KeyUp(e.key); break;
       case K::PadDown: r = box.PadDown(e.pad); break;
       case K::PadUp: r = box.PadUp(e.pad); break;
-      case K::Close: r = DrawnBox::Result::None; break;
+      case K::Close:
+      case K::MainButton: r = DrawnBox::Result::None; break;
     }
     if (r == DrawnBox::Result::Redraw) draw();
   }

@@ -3,12 +3,14 @@
 //
 // Provides: the game's picture on a canvas of the page, placed by the page at the largest
 // whole scale that fits the browser's window (shrunk below 1x only where even 1x does not
-// fit, on a phone); input from the page's keyboard, mouse and touch events, which the page
+// fit, on a desktop; past whole scale on a touch screen, with a thumb-sized main button
+// beside it); input from the page's keyboard, mouse and touch events, which the page
 // queues and this file hands to the platform, with the seam's numbers for them handed to
 // the page as the program starts (kSeamDefined); the clock and the waits, each of which
 // awaits the browser (Asyncify), so the page keeps drawing and a page in a background tab
 // sleeps in the browser's own timers; the title, the clipboard and the browser's
-// fullscreen, asked for from a key press (the browser allows it only then).
+// fullscreen, asked for from a key press (the browser allows it only then); the screen
+// kept on while a game is in progress (the page's wake lock).
 // Leaves out: a window of its own (no position, no outer frame: the page is the window);
 // the scale the player asks for with + and -, which is remembered but not shown, since the
 // page fits the picture to the browser's window; and a close request, which a page
@@ -51,10 +53,11 @@ constexpr PageKey kPageKeys[] = {
 };
 
 EM_JS(void, JsDefineEvents, (int mouseDown, int mouseUp, int mouseMove, int keyDown, int keyUp,
-                             int padDown, int padUp, int ctrl, int alt, int shift), {
+                             int padDown, int padUp, int mainButton, int ctrl, int alt,
+                             int shift), {
   Module.qv.seam = {
     kind: {MouseDown: mouseDown, MouseUp: mouseUp, MouseMove: mouseMove, KeyDown: keyDown,
-           KeyUp: keyUp, PadDown: padDown, PadUp: padUp},
+           KeyUp: keyUp, PadDown: padDown, PadUp: padUp, MainButton: mainButton},
     mod: {Ctrl: ctrl, Alt: alt, Shift: shift},
   };
 });
@@ -92,7 +95,8 @@ EM_JS(void, JsDefineKey, (const char* code, int key, int mods, bool needsCtrl, b
   JsDefineEvents(static_cast<int>(K::MouseDown), static_cast<int>(K::MouseUp),
                  static_cast<int>(K::MouseMove), static_cast<int>(K::KeyDown),
                  static_cast<int>(K::KeyUp), static_cast<int>(K::PadDown),
-                 static_cast<int>(K::PadUp), kModCtrl, kModAlt, kModShift);
+                 static_cast<int>(K::PadUp), static_cast<int>(K::MainButton), kModCtrl,
+                 kModAlt, kModShift);
   JsDefineNoSpace(ENOSPC);
   return true;
 }();
@@ -108,6 +112,9 @@ EM_JS(void, JsShowCanvas, (), {
 // page could not load.
 EM_JS(void, JsEnded, (), {
   Module.canvas.style.visibility = 'hidden';
+  Module.qv.setMainButton(null);
+  Module.qv.setPlaying(false);
+  Module.qv.layout();
   var status = document.getElementById('status');
   var missing = Module.qv.unfetched, n = missing.length, lines = Module.qv.lines;
   var named = missing.slice(0, 3).join(', ') + (n > 3 ? ' ' + lines.more(n - 3) : "");
@@ -117,27 +124,23 @@ EM_JS(void, JsEnded, (), {
 
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 
-// Puts the rectangles (count of them, four numbers each: x0, y0, x1, y1) of the frame on the
-// canvas, resized to the frame first where it differs. Only what changed is put: the
-// browser then copies, and its compositor draws again, only that part of the picture.
-// The canvas is kept in memory (willReadFrequently): the tests read it back often.
+// Hands the page the rectangles (count of them, four numbers each: x0, y0, x1, y1) of the
+// frame that changed, the canvas resized to the frame first where it differs; the page
+// puts them on the canvas (qv.putFrame).
 EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height, const int* rects,
                          int count), {
-  var canvas = Module.canvas;
-  if (canvas.width !== width || canvas.height !== height) {
+  var canvas = Module.canvas, qv = Module.qv;
+  var resized = canvas.width !== width || canvas.height !== height;
+  if (resized) {
     canvas.width = width;
     canvas.height = height;
-    Module.qv.frameWidth = width;
-    Module.qv.frameHeight = height;
-    Module.qv.layout();
+    qv.frameWidth = width;
+    qv.frameHeight = height;
+    qv.layout();
   }
-  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
-                            width, height);
-  var context = canvas.getContext('2d', {willReadFrequently: true});
-  for (var i = 0; i < count; ++i) {
-    var r = HEAP32.subarray((rects >> 2) + 4 * i, (rects >> 2) + 4 * i + 4);
-    context.putImageData(image, 0, 0, r[0], r[1], r[2] - r[0], r[3] - r[1]);
-  }
+  var changed = [];
+  for (var i = 0; i < count; ++i) changed.push(HEAP32.slice((rects >> 2) + 4 * i, (rects >> 2) + 4 * i + 4));
+  qv.putFrame(pixels, changed, resized);
 });
 
 EM_JS(int, JsWindowWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });
@@ -179,6 +182,12 @@ EM_ASYNC_JS(void, JsWait, (double ms), {
     }
   });
 });
+
+// The page's thumb button and its screen wake lock (page.js).
+EM_JS(void, JsSetMainButton, (bool shown, const char* caption), {
+  Module.qv.setMainButton(shown ? UTF8ToString(caption) : null);
+});
+EM_JS(void, JsSetPlaying, (bool playing), { Module.qv.setPlaying(playing); });
 
 EM_JS(void, JsSetClipboard, (const char* text), {
   var s = UTF8ToString(text);
@@ -257,5 +266,10 @@ void WaitInput(int64_t deadline) {
 int64_t NowMs() { return static_cast<int64_t>(emscripten_get_now()); }
 
 void SetClipboardText(const std::string& utf8) { JsSetClipboard(utf8.c_str()); }
+
+void SetMainButton(bool shown, const std::string& captionUtf8) {
+  JsSetMainButton(shown, captionUtf8.c_str());
+}
+void SetPlaying(bool playing) { JsSetPlaying(playing); }
 
 }  // namespace backend

@@ -23,6 +23,11 @@ var qv = Module.qv = {
   audio: null,          // the AudioContext, made at the first click or key
   onAudio: [],          // run once the AudioContext exists
   scale: 1,             // device pixels per frame pixel (below 1 only when even 1x does not fit)
+  sharp: null,          // on a touch screen, the picture shown: the frame at a whole scale
+  thumb: null,          // on a touch screen, the main button beside the picture
+  playing: false,       // a game or a spectator story is in progress (the back end says)
+  wakeLock: null,       // the screen's wake lock while it is held
+  wakeAsked: false,     // a wake lock has been asked for and not yet given or refused
   failed: false,        // the game's files could not be loaded: the program never starts
   unfetched: [],        // the names of files.txt that were not loaded
   noSpace: 0,           // ENOSPC, handed over by the back end (kSeamDefined)
@@ -284,6 +289,11 @@ qv.persist = function (path) {
 qv.layout = function () {
   var canvas = Module.canvas;
   var ratio = window.devicePixelRatio || 1;
+  if (qvTouchScreen()) {
+    qvTouchLayout(ratio);
+    return;
+  }
+  qvDesktopLook();
   var w = window.innerWidth * ratio, h = window.innerHeight * ratio;
   var fit = Math.min(w / qv.frameWidth, h / qv.frameHeight);
   qv.scale = fit >= 1 ? Math.floor(fit) : fit;
@@ -297,6 +307,251 @@ qv.layout = function () {
     el.style.top = Math.round((window.innerHeight - cssH) / 2) + 'px';
   }
 };
+
+// A touch screen: the primary pointer is a finger, or the screen is a phone's (a short side
+// under 600 CSS pixels). A desktop browser driven by a mouse keeps whole scale.
+function qvTouchScreen() {
+  var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  return coarse || Math.min(screen.width, screen.height) < 600;
+}
+
+var THUMB_SIDE = 72;  // CSS pixels: the least a thumb-sized button measures across
+var THUMB_GAP = 8;    // CSS pixels between the picture and the button
+
+// The part of the window clear of a notch and rounded corners (CSS pixels), read through
+// an unseen element padded by the browser's safe-area insets.
+function qvSafeArea() {
+  var probe = document.getElementById('safe-area');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'safe-area';
+    probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+        'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+  }
+  var s = getComputedStyle(probe);
+  var top = parseFloat(s.paddingTop) || 0, right = parseFloat(s.paddingRight) || 0;
+  var bottom = parseFloat(s.paddingBottom) || 0, left = parseFloat(s.paddingLeft) || 0;
+  return {left: left, top: top, width: Math.max(0, window.innerWidth - left - right),
+          height: Math.max(0, window.innerHeight - top - bottom)};
+}
+
+// On a touch screen the picture is as large as the safe area allows beside a thumb-sized
+// main button: spanning the width with the button under it where that gives the larger
+// picture (a phone held upright), else spanning the height with the button beside it.
+// The picture is "sharp bilinear": the frame widened by whole pixels (k, the whole scale
+// at or above the fit) into a canvas of its own, which the browser smooths down to the
+// fractional size, so that an edge blurs across at most one device pixel. Module.canvas
+// stays where the picture is, unseen, so that pointers map to frame pixels as on a
+// desktop and the frame can be read back.
+function qvTouchLayout(ratio) {
+  var area = qvSafeArea(), fw = qv.frameWidth, fh = qv.frameHeight;
+  var room = THUMB_SIDE + THUMB_GAP;
+  var upright = Math.min(area.width / fw, (area.height - room) / fh);
+  var beside = Math.min((area.width - room) / fw, area.height / fh);
+  var portrait = upright >= beside;
+  // Below 1x where the screen is smaller than the frame: the picture is shown whole.
+  var cssScale = Math.max(portrait ? upright : beside, 0.05);
+  // Whole device pixels, so that the picture's edges fall on the device's own.
+  var devW = Math.max(1, Math.floor(fw * cssScale * ratio));
+  var devH = Math.max(1, Math.floor(fh * cssScale * ratio));
+  var pw = devW / ratio, ph = devH / ratio;
+  qv.scale = devW / fw;
+  var snap = function (v) { return Math.round(v * ratio) / ratio; };
+  var thumb = {};
+  var picture = {width: pw, height: ph};
+  if (portrait) {
+    thumb.width = area.width;
+    thumb.height = Math.max(THUMB_SIDE, Math.min(area.height - ph - THUMB_GAP, area.height / 4));
+    thumb.left = area.left;
+    thumb.top = area.top + area.height - thumb.height;
+    picture.left = area.left + (area.width - pw) / 2;
+    picture.top = area.top + Math.max(0, (area.height - thumb.height - THUMB_GAP - ph) / 2);
+  } else {
+    thumb.height = area.height;
+    thumb.width = Math.max(THUMB_SIDE, Math.min(area.width - pw - THUMB_GAP, area.width / 4));
+    thumb.top = area.top;
+    thumb.left = area.left + area.width - thumb.width;
+    picture.top = area.top + (area.height - ph) / 2;
+    picture.left = area.left + Math.max(0, (area.width - thumb.width - THUMB_GAP - pw) / 2);
+  }
+  picture.left = snap(picture.left);
+  picture.top = snap(picture.top);
+  qvPlace(Module.canvas, picture);
+  Module.canvas.style.opacity = '0';
+  var sharp = qvSharpCanvas();
+  var k = Math.max(1, Math.ceil(devW / fw - 1e-9));
+  if (sharp.width !== fw * k || sharp.height !== fh * k) {
+    sharp.width = fw * k;
+    sharp.height = fh * k;
+  }
+  qvPlace(sharp, picture);
+  sharp.style.display = 'block';
+  qv.drawSharp();
+  var button = qvThumb();
+  qvPlace(button, thumb);
+  button.style.display = 'block';
+  button.style.fontSize = Math.round(Math.min(thumb.height * 0.4, thumb.width / 5, 48)) + 'px';
+  if (qv.box) {
+    var bw = qv.box.width * pw / fw, bh = qv.box.height * ph / fh;
+    qvPlace(qv.box.canvas, {left: snap(picture.left + (pw - bw) / 2),
+                            top: snap(picture.top + (ph - bh) / 2), width: bw, height: bh});
+  }
+}
+
+function qvPlace(el, r) {
+  el.style.left = r.left + 'px';
+  el.style.top = r.top + 'px';
+  el.style.width = r.width + 'px';
+  el.style.height = r.height + 'px';
+}
+
+// The desktop's look: the frame's own canvas at whole scale, nothing beside it.
+function qvDesktopLook() {
+  Module.canvas.style.opacity = '';
+  if (qv.sharp) qv.sharp.style.display = 'none';
+  if (qv.thumb) qv.thumb.style.display = 'none';
+}
+
+function qvSharpCanvas() {
+  if (!qv.sharp) {
+    qv.sharp = document.createElement('canvas');
+    qv.sharp.id = 'sharp';
+    qv.sharp.className = 'sharp';
+    document.body.insertBefore(qv.sharp, Module.canvas.nextSibling);
+  }
+  return qv.sharp;
+}
+
+// The program's frames reach the canvas at most 20 times a second, the rate at which its
+// scene moves: the scene, the gauge and the typed text change on timers of their own, and
+// a frame put for each would be some 30 a second, each of which the browser copies,
+// composites and draws again. A change that comes sooner after the last put waits for the
+// next (50 ms at most), put together with whatever else changed meanwhile. pixels is the
+// program's own copy of the frame in canvas pixels, which always holds its latest picture,
+// so a waiting put shows the newest; changed lists the rectangles [x0, y0, x1, y1] that
+// differ from what the canvas shows; resized: the canvas has just been cleared.
+var FRAME_PACE_MS = 50;
+qv.frameOut = {pixels: 0, changed: {}, lastPut: -Infinity, timer: null};
+
+qv.putFrame = function (pixels, changed, resized) {
+  var out = qv.frameOut;
+  out.pixels = pixels;
+  changed.forEach(function (r) { out.changed[r.join(',')] = r; });
+  var wait = out.lastPut + FRAME_PACE_MS - performance.now();
+  if (resized || wait <= 0) {
+    qvPutChanged();
+  } else if (!out.timer) {
+    out.timer = setTimeout(qvPutChanged, wait);
+  }
+};
+
+function qvPutChanged() {
+  var out = qv.frameOut, canvas = Module.canvas;
+  if (out.timer) clearTimeout(out.timer);
+  out.timer = null;
+  out.lastPut = performance.now();
+  var width = canvas.width, height = canvas.height;
+  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, out.pixels, width * height * 4),
+                            width, height);
+  // Kept in memory (willReadFrequently): the tests read the canvas back often.
+  var context = canvas.getContext('2d', {willReadFrequently: true});
+  for (var key in out.changed) {
+    var r = out.changed[key];
+    context.putImageData(image, 0, 0, r[0], r[1], r[2] - r[0], r[3] - r[1]);
+  }
+  out.changed = {};
+  qv.drawSharp();
+}
+
+// Copies the frame into the sharp picture, each frame pixel a whole k x k block; the
+// browser's smoothing does the rest as it shows it. Called after every frame.
+qv.drawSharp = function () {
+  var sharp = qv.sharp;
+  if (!sharp || sharp.style.display !== 'block') return;
+  // Seen exactly while the program shows its window (the frame's canvas is unseen here).
+  sharp.style.visibility = Module.canvas.style.visibility === 'visible' ? 'visible' : 'hidden';
+  var ctx = sharp.getContext('2d');
+  ctx.imageSmoothingEnabled = false;
+  ctx.drawImage(Module.canvas, 0, 0, sharp.width, sharp.height);
+};
+
+// The thumb-sized main button: a finger landing on it is a press of the game's button at
+// the main position, at once and once per finger (the back end hands it over as the
+// seam's MainButton). It shows that button's caption, and is hidden while there is none.
+function qvThumb() {
+  if (!qv.thumb) {
+    var button = qv.thumb = document.createElement('button');
+    button.id = 'thumb';
+    button.type = 'button';
+    button.tabIndex = -1;
+    button.style.visibility = 'hidden';
+    button.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+      e.stopPropagation();
+      qvStartAudio();
+      button.classList.add('down');
+      qvPush({kind: 'MainButton'});
+    });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+      button.addEventListener(type, function () { button.classList.remove('down'); });
+    });
+    document.body.appendChild(button);
+    qv.setMainButton(qv.mainCaption);
+  }
+  return qv.thumb;
+}
+
+qv.mainCaption = null;
+// Called by the back end with the caption of the game's button at the main position as
+// the game shows it, or null when there is none.
+qv.setMainButton = function (caption) {
+  qv.mainCaption = caption;
+  if (!qv.thumb) return;
+  qv.thumb.textContent = caption === null ? '' : caption;
+  qv.thumb.style.visibility = caption === null ? 'hidden' : 'visible';
+};
+
+// Called by the back end: whether a game or a spectator story is in progress. The screen
+// is kept on meanwhile (Screen Wake Lock), let go on the title page, and asked for again
+// when the page is shown again (the browser lets go of it while the page is hidden).
+// Without the API, or where the browser refuses, the screen does as it always does.
+qv.setPlaying = function (playing) {
+  qv.playing = !!playing;
+  qvKeepAwake();
+};
+
+function qvKeepAwake() {
+  if (!navigator.wakeLock) return;
+  if (!qv.playing) {
+    if (qv.wakeLock) {
+      var held = qv.wakeLock;
+      qv.wakeLock = null;
+      held.release().catch(function () {});
+    }
+    return;
+  }
+  if (qv.wakeLock || qv.wakeAsked || document.visibilityState !== 'visible') return;
+  qv.wakeAsked = true;
+  var asked;
+  try {
+    asked = navigator.wakeLock.request('screen');
+  } catch (e) {
+    qv.wakeAsked = false;
+    return;
+  }
+  Promise.resolve(asked).then(function (lock) {
+    qv.wakeAsked = false;
+    lock.addEventListener('release', function () {
+      if (qv.wakeLock === lock) qv.wakeLock = null;
+    });
+    qv.wakeLock = lock;
+    if (!qv.playing) qvKeepAwake();  // the title page came meanwhile
+  }, function () {
+    qv.wakeAsked = false;
+  });
+}
 
 function qvPush(event) {
   if (qv.failed || qv.events.length >= EVENTS_KEPT) return;
@@ -401,11 +656,29 @@ function qvListen() {
   document.addEventListener('fullscreenchange', qv.layout);
   window.addEventListener('keydown', function (e) { qvKey(e, 'KeyDown'); });
   window.addEventListener('keyup', function (e) { qvKey(e, 'KeyUp'); });
-  // Pointer events cover the mouse and touch alike: a tap is a click.
-  window.addEventListener('pointerdown', function (e) { qvPointer(e, 'MouseDown'); });
-  window.addEventListener('pointerup', function (e) { qvPointer(e, 'MouseUp'); });
-  window.addEventListener('pointermove', function (e) { qvPointer(e, 'MouseMove'); });
+  // Pointer events cover the mouse and touch alike. A mouse is one pointer, pressed and
+  // released; every finger is a press of its own the moment it lands (a click where it
+  // lands), so that one finger's press is never undone by another finger landing, two
+  // fingers alternating count twice, and nothing waits for a possible double tap. What a
+  // finger does after it has landed is not the game's.
+  window.addEventListener('pointerdown', function (e) {
+    qvPointer(e, 'MouseDown');
+    if (e.pointerType === 'touch') qvPointer(e, 'MouseUp');
+  });
+  window.addEventListener('pointerup', function (e) {
+    if (e.pointerType !== 'touch') qvPointer(e, 'MouseUp');
+  });
+  window.addEventListener('pointermove', function (e) {
+    if (e.pointerType !== 'touch') qvPointer(e, 'MouseMove');
+  });
   window.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // Fast taps must not zoom, scroll, bounce, select or call up a menu: the page takes
+  // every touch itself (touch-action and user-select in the page's style do the rest).
+  ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick'].forEach(function (type) {
+    document.addEventListener(type, function (e) { if (e.cancelable) e.preventDefault(); },
+                              {passive: false});
+  });
+  document.addEventListener('visibilitychange', qvKeepAwake);
   window.addEventListener('gamepadconnected', qvPadConnected);
   window.addEventListener('gamepaddisconnected', qvLookAtPads);
   // A pad already known to the browser (connected on an earlier page) sends no event.

@@ -414,6 +414,11 @@ BoxEnd ShowMessageBox(const MessageBoxView& box) {
   return s.closedInBox ? BoxEnd::Close : BoxEnd::Answered;
 }
 
+// A desktop window has no button of its own beside the picture, and a mouse or a pad in
+// use keeps the screen on by itself.
+void SetMainButton(bool, const std::string&) {}
+void SetPlaying(bool) {}
+
 void SetClipboardText(const std::string& utf8) {
   const std::wstring text = Wide(utf8);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));

@@ -130,8 +130,7 @@ EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(tit
 EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height, const int* rects,
                          int count), {
   var canvas = Module.canvas, qv = Module.qv;
-  var resized = canvas.width !== width || canvas.height !== height;
-  if (resized) {
+  if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
     qv.frameWidth = width;
@@ -139,8 +138,8 @@ EM_JS(void, JsPutFrame, (const uint32_t* pixels, int width, int height, const in
     qv.layout();
   }
   var changed = [];
-  for (var i = 0; i < count; ++i) changed.push(HEAP32.slice((rects >> 2) + 4 * i, (rects >> 2) + 4 * i + 4));
-  qv.putFrame(pixels, changed, resized);
+  for (var i = 0, at = rects >> 2; i < count; ++i, at += 4) changed.push(HEAP32.slice(at, at + 4));
+  qv.putFrame(pixels, changed);
 });
 
 EM_JS(int, JsWindowWidth, (), { return Math.floor(window.innerWidth * (window.devicePixelRatio || 1)); });

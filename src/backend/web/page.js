@@ -424,46 +424,20 @@ function qvSharpCanvas() {
   return qv.sharp;
 }
 
-// The program's frames reach the canvas at most 20 times a second, the rate at which its
-// scene moves: the scene, the gauge and the typed text change on timers of their own, and
-// a frame put for each would be some 30 a second, each of which the browser copies,
-// composites and draws again. A change that comes sooner after the last put waits for the
-// next (50 ms at most), put together with whatever else changed meanwhile. pixels is the
-// program's own copy of the frame in canvas pixels, which always holds its latest picture,
-// so a waiting put shows the newest; changed lists the rectangles [x0, y0, x1, y1] that
-// differ from what the canvas shows; resized: the canvas has just been cleared.
-var FRAME_PACE_MS = 50;
-qv.frameOut = {pixels: 0, changed: {}, lastPut: -Infinity, timer: null};
-
-qv.putFrame = function (pixels, changed, resized) {
-  var out = qv.frameOut;
-  out.pixels = pixels;
-  changed.forEach(function (r) { out.changed[r.join(',')] = r; });
-  var wait = out.lastPut + FRAME_PACE_MS - performance.now();
-  if (resized || wait <= 0) {
-    qvPutChanged();
-  } else if (!out.timer) {
-    out.timer = setTimeout(qvPutChanged, wait);
-  }
-};
-
-function qvPutChanged() {
-  var out = qv.frameOut, canvas = Module.canvas;
-  if (out.timer) clearTimeout(out.timer);
-  out.timer = null;
-  out.lastPut = performance.now();
-  var width = canvas.width, height = canvas.height;
-  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, out.pixels, width * height * 4),
+// Puts the rectangles [x0, y0, x1, y1] of the frame that changed on the canvas, from
+// pixels, the program's own copy of the frame in canvas pixels: the browser then copies,
+// and its compositor draws again, only that part of the picture.
+qv.putFrame = function (pixels, changed) {
+  var canvas = Module.canvas, width = canvas.width, height = canvas.height;
+  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                             width, height);
   // Kept in memory (willReadFrequently): the tests read the canvas back often.
   var context = canvas.getContext('2d', {willReadFrequently: true});
-  for (var key in out.changed) {
-    var r = out.changed[key];
+  changed.forEach(function (r) {
     context.putImageData(image, 0, 0, r[0], r[1], r[2] - r[0], r[3] - r[1]);
-  }
-  out.changed = {};
+  });
   qv.drawSharp();
-}
+};
 
 // Copies the frame into the sharp picture, each frame pixel a whole k x k block; the
 // browser's smoothing does the rest as it shows it. Called after every frame.

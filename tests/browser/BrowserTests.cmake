@@ -9,7 +9,9 @@ foreach(name title-frame title-frame-own-face missing-story-box missing-story-bo
              start-types-text fast-drain-loses language
              win-unlocks-spectator music-and-mute storage-refused held-key-toggles-once
              fits-the-window-and-taps gamepad-plays reduced-motion files-list-stays-inside
-             storage-only-games-files note-not-kept failed-load-says-what-helps)
+             storage-only-games-files note-not-kept failed-load-says-what-helps
+             offline-after-one-visit installable new-build-takes-over failed-fetch-offers-retry
+             win-keeps-storage touch-starts-sound)
   add_test(NAME browser-${name} COMMAND node ${browser}/tests.js ${name})
   # One at a time: each starts a whole browser, and the game's pace is part of what they see.
   set_tests_properties(browser-${name} PROPERTIES FIXTURES_REQUIRED browser LABELS browser

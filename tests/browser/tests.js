@@ -729,8 +729,9 @@ Object.assign(tests, {
     await shown(page);
     const queued = await page.evaluate(() => Module.qv.events.length);
     if (queued !== 0) throw new Error(`${queued} events from the button queued for the game`);
-    const again = Object.entries(requested).filter(([, n]) => n > 1).map(([name]) => name);
-    if (JSON.stringify(again) !== '["ipagp.ttf"]') throw new Error('fetched again: ' + again);
+    const again = listed.filter((name) => requested[name] !== 1);
+    if (JSON.stringify(again) !== '["ipagp.ttf"]' || requested['ipagp.ttf'] !== 2)
+      throw new Error('fetched other than once: ' + again);
     await clickFrame(page, ...START);
     await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
   }, {allowedErrors: [NETWORK_DOWN]}),

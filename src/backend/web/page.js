@@ -169,6 +169,7 @@ function qvDownload(name) {
       e.retry = r.status === 408 || r.status === 429 || r.status >= 500;
       throw e;
     }
+    if (!r.body) return new Uint8Array(0);
     var reader = r.body.getReader(), chunks = [], got = 0;
     function read() {
       return reader.read().then(function (part) {

@@ -677,15 +677,40 @@ Object.assign(tests, {
     stamp(t.dir);
     const b = builtFiles(t.dir);
     if (a.id === b.id) throw new Error('the changed folder kept its build\'s name');
+    // First the server is caught half way: build B's worker, but a story of neither build.
+    // The worker keeps nothing of it.
+    const story = path.join(t.dir, 'dat', 'story.txt');
+    const storyB = fs.readFileSync(story);
+    fs.writeFileSync(story, Buffer.concat([storyB, Buffer.from('\n')]));
     await page.reload();
     await shown(page);
     let build = await buildOfPage(page, a, b);
     if (build !== 'A') throw new Error('the start after the change is not build A whole: ' + build);
-    await until('build B to be kept', () => page.evaluate(async () => {
-      const r = await navigator.serviceWorker.getRegistration();
-      if (!r.waiting && !r.installing) await r.update().catch(() => {});
-      return !!r.waiting;
-    }), 60000);
+    // What comes of a look at the server for a new worker: the new build kept whole
+    // (waiting to take over), or nothing kept.
+    const outcome = async () => {
+      const started = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        await r.update();
+        return !!(r.installing || r.waiting);
+      });
+      if (!started) throw new Error('the browser found no new worker');
+      let state;
+      await until('the new worker\'s install to end', async () => (state = await page.evaluate(
+          async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            return r.installing ? 'installing' : r.waiting ? 'kept' : 'not kept';
+          })) !== 'installing', 60000);
+      return state;
+    };
+    if ((await outcome()) !== 'not kept') throw new Error('a build with a file of neither build was kept');
+    // Then the server holds build B whole.
+    fs.writeFileSync(story, storyB);
+    await page.reload();
+    await shown(page);
+    build = await buildOfPage(page, a, b);
+    if (build !== 'A') throw new Error('the start after the update is not build A whole: ' + build);
+    if ((await outcome()) !== 'kept') throw new Error('build B was not kept');
     await page.close();
     page = await t.open();
     await shown(page);

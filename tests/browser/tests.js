@@ -801,12 +801,13 @@ Object.assign(tests, {
     const state = () => page.evaluate(() => Module.qv.audio && Module.qv.audio.state);
     await until('the sound to start', async () => (await state()) === 'running', 5000)
       .catch(async (e) => { throw new Error(`${e.message}: ${await state()}`); });
-    // Hidden behind another tab, where the browser suspends it, and shown again.
+    // Held by the browser (as a phone's does when the screen locks or another app comes
+    // to the front), hidden behind another tab and shown again.
     await page.evaluate(() => Module.qv.audio.suspend());
     const other = await t.browser.newPage();
     await other.bringToFront();
+    await until('the page hidden', () => page.evaluate(() => document.visibilityState === 'hidden'));
     await page.bringToFront();
-    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
     await until('the sound to come back', async () => (await state()) === 'running', 5000)
       .catch(async (e) => { throw new Error(`${e.message}: ${await state()}`); });
   }),

@@ -720,10 +720,12 @@ Object.assign(tests, {
         await page.evaluate(() => caches.keys())) === JSON.stringify(['quorvane-' + b.id]));
   }),
 
-  // A download that fails on the way: the page shows the bytes fetched of the total until
-  // then, names the file and offers to try again; trying again fetches that file alone,
-  // and the game starts.
+  // Downloads that fail on the way: the program's (fetched before the game's files), then
+  // a listed file's. The page names each and offers to try again, which fetches that one
+  // alone; meanwhile it shows the bytes fetched of the total, and the game starts at the
+  // end.
   'failed-fetch-offers-retry': () => run('failed-fetch-offers-retry', async (t) => {
+    const FAILING = ['quorvane.wasm', 'ipagp.ttf'];
     const requested = {};
     let release;
     const held = new Promise((r) => { release = r; });
@@ -732,14 +734,22 @@ Object.assign(tests, {
       p.on('request', async (request) => {
         const name = request.url().substring(t.url.length);
         requested[name] = (requested[name] || 0) + 1;
-        if (name !== 'ipagp.ttf' || requested[name] > 1) return request.continue();
-        await held;
+        if (requested[name] > 1 || !FAILING.includes(name))
+          return request.continue();
+        if (name === 'ipagp.ttf') await held;
         request.abort('internetdisconnected');
       });
     }});
+    const offer = async (name) => {
+      await until(`the offer to fetch ${name} again`, () => page.$eval('#status', (s, name) =>
+          s.textContent.startsWith(name + ' をダウンロードできませんでした') &&
+          s.querySelectorAll('button#retry').length === 1, name));
+      await page.click('#retry');
+    };
+    await offer('quorvane.wasm');
     const build = builtFiles(t.dir);
     const listed = fs.readFileSync(path.join(t.dir, 'files.txt'), 'utf8').split('\n').filter(Boolean);
-    const total = listed.reduce((n, name) => n + build.files[name].bytes, 0);
+    const total = [...listed, 'quorvane.wasm'].reduce((n, name) => n + build.files[name].bytes, 0);
     const others = total - build.files['ipagp.ttf'].bytes;
     const want = `読み込み中… ${(others / 1e6).toFixed(1)} / ${(total / 1e6).toFixed(1)} MB`;
     await until(`"${want}"`, () => page.$eval('#status', (s, w) => s.textContent === w, want))
@@ -747,16 +757,14 @@ Object.assign(tests, {
         throw new Error(`${e.message}, not "${await page.$eval('#status', (s) => s.textContent)}"`);
       });
     release();
-    await until('the offer to try again', () => page.$eval('#status',
-        (s) => /ipagp\.ttf をダウンロードできませんでした/.test(s.textContent) &&
-               !!s.querySelector('button#retry')));
-    await page.click('#retry');
+    await offer('ipagp.ttf');
     await shown(page);
     const queued = await page.evaluate(() => Module.qv.events.length);
     if (queued !== 0) throw new Error(`${queued} events from the button queued for the game`);
-    const again = listed.filter((name) => requested[name] !== 1);
-    if (JSON.stringify(again) !== '["ipagp.ttf"]' || requested['ipagp.ttf'] !== 2)
-      throw new Error('fetched other than once: ' + again);
+    const wrong = [...listed, 'quorvane.wasm'].filter(
+        (name) => requested[name] !== (FAILING.includes(name) ? 2 : 1));
+    if (wrong.length)
+      throw new Error('fetched ' + wrong.map((name) => `${name} ${requested[name]}x`).join(', '));
     await clickFrame(page, ...START);
     await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
   }, {allowedErrors: [NETWORK_DOWN]}),

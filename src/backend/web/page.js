@@ -26,6 +26,7 @@ var qv = Module.qv = {
   failed: false,        // the game's files could not be loaded: the program never starts
   unfetched: [],        // the names of files.txt that were not loaded
   retry: [],            // the names whose download failed on the way, offered again
+  offers: [],           // the failed downloads the retry button fetches again: {names, again}
   askedToKeep: false,   // the browser was asked to keep the storage (after a win)
   noSpace: 0,           // ENOSPC, handed over by the back end (kSeamDefined)
 };
@@ -135,12 +136,13 @@ function qvFilePath(name) {
   return name.indexOf('dat/') === 0 ? GAME_DIR + '/' + name : '/' + name;
 }
 
-// How far the first load has come: the bytes of each listed file received so far, and
-// the total of their sizes as the build wrote them into build.json (0 where it is missing,
-// and then only the bytes received are shown).
+// How far the first load has come: the bytes of the program and of each listed file
+// received so far, and the total of their sizes as the build wrote them into build.json
+// (0 where it is missing, and then only the bytes received are shown).
 qv.loading = {got: {}, total: 0};
 
 function qvShowProgress() {
+  if (qv.failed || qv.offers.length) return;  // the status says what went wrong instead
   var got = 0;
   for (var name in qv.loading.got) got += qv.loading.got[name];
   var total = qv.loading.total && Math.max(qv.loading.total, got);
@@ -170,21 +172,8 @@ function qvDownload(name) {
       throw e;
     }
     if (!r.body) return new Uint8Array(0);
-    var reader = r.body.getReader(), chunks = [], got = 0;
-    function read() {
-      return reader.read().then(function (part) {
-        if (part.done) return;
-        chunks.push(part.value);
-        got += part.value.length;
-        qv.loading.got[name] = got;
-        qvShowProgress();
-        return read();
-      });
-    }
-    return read().then(function () {
-      var bytes = new Uint8Array(got), at = 0;
-      chunks.forEach(function (c) { bytes.set(c, at); at += c.length; });
-      return bytes;
+    return new Response(qvCounted(name, r.body)).arrayBuffer().then(function (bytes) {
+      return new Uint8Array(bytes);
     });
   }).catch(function (e) {
     qv.loading.got[name] = 0;
@@ -192,6 +181,44 @@ function qvDownload(name) {
     throw e;
   });
 }
+
+// The stream body, passed on as it is, its bytes counted into the progress under name.
+function qvCounted(name, body) {
+  var got = 0;
+  return body.pipeThrough(new TransformStream({transform: function (chunk, out) {
+    got += chunk.length;
+    qv.loading.got[name] = got;
+    qvShowProgress();
+    out.enqueue(chunk);
+  }}));
+}
+
+// The program itself is fetched by the page too, so that its bytes count into the
+// progress and a download that fails on the way is offered again like the game's files;
+// it is still compiled as it arrives. The program's half of the runtime takes the
+// instance from receive().
+var PROGRAM_FILE = 'quorvane.wasm';
+Module.instantiateWasm = function (imports, receive) {
+  fetch(PROGRAM_FILE, {credentials: 'same-origin'}).then(function (r) {
+    if (!r.ok) throw new Error(PROGRAM_FILE + ': the server answered ' + r.status);
+    return WebAssembly.instantiateStreaming(new Response(qvCounted(PROGRAM_FILE, r.body), {
+      headers: {'Content-Type': 'application/wasm'}}), imports);
+  }, function (e) {
+    e.retry = true;
+    throw e;
+  }).then(function (result) {
+    receive(result.instance, result.module);
+  }).catch(function (e) {
+    qv.loading.got[PROGRAM_FILE] = 0;
+    console.warn('quorvane: ' + PROGRAM_FILE + ' was not loaded: ' + (e.message || e));
+    if (e.retry || e instanceof TypeError) {
+      qvOfferRetry([PROGRAM_FILE], function () { Module.instantiateWasm(imports, receive); });
+    } else {
+      qvLoadFailed(e);
+    }
+  });
+  return {};  // the exports come later, through receive
+};
 
 function qvFetchOne(name) {
   return qvDownload(name).then(function (bytes) {
@@ -244,7 +271,7 @@ function qvFetchList() {
       return false;
     });
     return build.then(function (b) {
-      qvExpect(names, b);
+      qvExpect(names.concat([PROGRAM_FILE]), b);
       return qvFetchNames(names);
     });
   }).catch(function (e) {
@@ -276,13 +303,15 @@ function qvLoadFailed(e) {
 }
 
 // Names the files that failed on the way and offers a button that fetches them again
-// (again()). Input meanwhile is not kept for the game, and the button's own presses
-// never reach it.
+// (again() for each failure, the program's and the game's files alike). Input meanwhile is
+// not kept for the game, and the button's own presses never reach it.
 function qvOfferRetry(names, again) {
   qv.events.length = 0;
+  qv.offers.push({names: names, again: again});
+  var failed = [].concat.apply([], qv.offers.map(function (o) { return o.names; }));
+  var n = failed.length;
   var status = document.getElementById('status');
-  var n = names.length;
-  status.textContent = qv.lines.retry(names.slice(0, 3).join(', ') +
+  status.textContent = qv.lines.retry(failed.slice(0, 3).join(', ') +
                                       (n > 3 ? ' ' + qv.lines.more(n - 3) : ''));
   var button = document.createElement('button');
   button.id = 'retry';
@@ -293,9 +322,11 @@ function qvOfferRetry(names, again) {
     button.addEventListener(type, function (e) { e.stopPropagation(); });
   });
   button.addEventListener('click', function () {
+    var offers = qv.offers;
+    qv.offers = [];
     button.remove();
     qvShowProgress();
-    again();
+    offers.forEach(function (o) { o.again(); });
   });
   status.appendChild(button);
   button.focus();

@@ -583,13 +583,13 @@ async function buildOfPage(page, a, b) {
     if (loaded['index.html'] === label && names.every((n) => loaded[n] === of(build, n)))
       return label;
   }
-  return names.filter((n) => loaded[n] !== of(a, n)).map((n) => n + ' (B)')
-    .concat(names.filter((n) => loaded[n] !== of(b, n)).map((n) => n + ' (A)'))
-    .concat(['index.html ' + loaded['index.html']]).join(', ');
+  const whose = (n) => (loaded[n] === of(a, n) ? 'A' : loaded[n] === of(b, n) ? 'B' : 'neither');
+  return names.filter((n) => of(a, n) !== of(b, n)).map((n) => `${n} of ${whose(n)}`)
+    .concat([`index.html of ${loaded['index.html']}`]).join(', ');
 }
 
-// A PNG's size and its pixels as RGBA rows, for the PNGs the build writes (8-bit RGBA,
-// filter 0 on every row).
+// A PNG's size, colour type and pixel(x, y) as [r, g, b, a], for the PNGs the build
+// writes (8-bit RGBA, filter 0 on every row).
 function readPng(file) {
   const bytes = fs.readFileSync(file);
   const width = bytes.readUInt32BE(16), height = bytes.readUInt32BE(20);
@@ -600,7 +600,8 @@ function readPng(file) {
     at += 12 + length;
   }
   const raw = require('zlib').inflateSync(Buffer.concat(parts));
-  const pixel = (x, y) => raw.subarray(y * (width * 4 + 1) + 1 + x * 4, y * (width * 4 + 1) + 5 + x * 4);
+  const at = (x, y) => y * (width * 4 + 1) + 1 + x * 4;
+  const pixel = (x, y) => raw.subarray(at(x, y), at(x, y) + 4);
   return {width, height, colourType: bytes[25], pixel};
 }
 

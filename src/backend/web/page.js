@@ -199,7 +199,7 @@ function qvCounted(name, body) {
 // instance from receive().
 var PROGRAM_FILE = 'quorvane.wasm';
 Module.instantiateWasm = function (imports, receive) {
-  fetch(PROGRAM_FILE, {credentials: 'same-origin'}).then(function (r) {
+  fetch(PROGRAM_FILE, {credentials: 'same-origin', cache: 'no-cache'}).then(function (r) {
     if (!r.ok) throw new Error(PROGRAM_FILE + ': the server answered ' + r.status);
     return WebAssembly.instantiateStreaming(new Response(qvCounted(PROGRAM_FILE, r.body), {
       headers: {'Content-Type': 'application/wasm'}}), imports);

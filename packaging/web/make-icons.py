@@ -51,9 +51,9 @@ def icon(size, icon_size, scale, pixels, background):
             for x in range(origin, origin + side):
                 i = (iy * icon_size + (x - origin) // scale) * 4
                 r, g, b, a = pixels[i:i + 4]
-                if background[3] == 255:  # over an opaque background
-                    bg = background
-                    r, g, b = ((c * a + k * (255 - a) + 127) // 255 for c, k in zip((r, g, b), bg))
+                if background[3] == 255:  # blended over an opaque background
+                    r, g, b = ((c * a + k * (255 - a) + 127) // 255
+                               for c, k in zip((r, g, b), background))
                     a = 255
                 row[x * 4:x * 4 + 4] = bytes((r, g, b, a))
         rows.append(row)

@@ -6,7 +6,7 @@
 set(QV_SYSTEM web)
 include(${CMAKE_SOURCE_DIR}/cmake/WebLibraries.cmake)
 qv_platform_parts(web posix ttf LIBRARIES qv_web_text)
-qv_host_programs(make-cp932-table make-text-table render-tune)
+qv_host_programs(make-cp932-table make-text-table render-tune icon-pam)
 include(${CMAKE_SOURCE_DIR}/cmake/Cp932Table.cmake)
 qv_add_cp932_codec(qv_platform)
 

@@ -12,7 +12,10 @@ foreach(name title-frame title-frame-own-face missing-story-box missing-story-bo
              storage-only-games-files note-not-kept failed-load-says-what-helps
              screens-picture-and-button thumb-button-plays thumb-button-gone-after-a-win
              fingers-press-where-they-land
-             wake-lock-during-a-game)
+             wake-lock-during-a-game
+
+             offline-after-one-visit installable new-build-takes-over failed-fetch-offers-retry
+             win-keeps-storage touch-starts-sound)
   add_test(NAME browser-${name} COMMAND node ${browser}/tests.js ${name})
   # One at a time: each starts a whole browser, and the game's pace is part of what they see.
   set_tests_properties(browser-${name} PROPERTIES FIXTURES_REQUIRED browser LABELS browser

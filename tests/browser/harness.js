@@ -2,13 +2,20 @@
 // folder, its own Chromium (headless, a new empty profile), the page's console, and the
 // canvas read back as the game's 24-bit frame.
 'use strict';
-const {spawn} = require('child_process');
+const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const CHROMIUM = process.env.QV_CHROMIUM || '/usr/bin/chromium';
+const STAMP = path.join(__dirname, '..', '..', 'packaging', 'web', 'stamp-build.py');
+
+// Names the build in the page's folder anew after its files were changed, as `make web`
+// does, so that the service worker and build.json list what the folder holds.
+function stamp(site) {
+  execFileSync('python3', [STAMP, site], {stdio: ['ignore', 'ignore', 'pipe']});
+}
 
 // Serves folder on 127.0.0.1 on a port the system picks as the server binds it (so no
 // other program can take it in between), read from the server's first line; resolves once
@@ -76,7 +83,10 @@ async function run(name, body, {prepare, quiet, allowedErrors = []} = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-web-'));
   const site = path.join(dir, 'site');
   fs.cpSync(dist, site, {recursive: true});
-  if (prepare) prepare(site);
+  if (prepare) {
+    prepare(site);
+    stamp(site);  // a changed folder is a build of its own
+  }
   const server = await serve(site);
   const browser = await launch(path.join(dir, 'profile'));
   const t = {url: server.url, dir: site, browser, console: []};
@@ -158,4 +168,4 @@ async function clickFrame(page, x, y, selector = '#canvas') {
   await page.mouse.click(box.left + (x + 0.5) * box.sx, box.top + (y + 0.5) * box.sy);
 }
 
-module.exports = {run, frame, signature, frameSignature, until, clickFrame};
+module.exports = {run, stamp, frame, signature, frameSignature, until, clickFrame};

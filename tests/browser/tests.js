@@ -6,7 +6,7 @@
 const {execFileSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {run, frame, signature, frameSignature, until, clickFrame} = require('./harness.js');
+const {run, stamp, frame, signature, frameSignature, until, clickFrame} = require('./harness.js');
 
 const START = [358, 276];  // START on the title page, FIRE!! in a game
 const TEXT = {x: 8, y: 244, w: 300, h: 60};
@@ -941,6 +941,278 @@ Object.assign(tests, {
     await answerBox(without, '沈黙');
     await answerBox(without, '敗北');
   }, {prepare: (site) => writeStory(site, ['#A', '#PDown 200', 'だまっていよう。', '#Stop'])}),
+});
+
+// Waits until the page's service worker has kept the whole build and serves it.
+async function workerActive(page) {
+  await until('the service worker to be active', () => page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !!(r && r.active && r.active.state === 'activated');
+  }), 60000);
+}
+
+function builtFiles(site) {
+  return JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8'));
+}
+
+// Which build the open page runs: 'A' or 'B' when every game file it loaded and its
+// index.html are that build's, else a list of the files that disagree.
+async function buildOfPage(page, a, b) {
+  const names = [...new Set([...Object.keys(a.files), ...Object.keys(b.files)])]
+    .filter((n) => !['index.html', 'quorvane.js', 'quorvane.wasm', 'files.txt',
+                     'manifest.webmanifest'].includes(n) && !n.endsWith('.png'));
+  const loaded = await page.evaluate(async (names) => {
+    const out = {};
+    for (const name of names) {
+      const where = name.startsWith('dat/') ? '/game/' + name : '/' + name;
+      if (!Module.FS.analyzePath(where).exists) { out[name] = null; continue; }
+      const digest = await crypto.subtle.digest('SHA-256', Module.FS.readFile(where));
+      out[name] = Array.from(new Uint8Array(digest), (x) => x.toString(16).padStart(2, '0')).join('');
+    }
+    out['index.html'] = document.querySelector('meta[name="test-build"]') ? 'B' : 'A';
+    return out;
+  }, names);
+  const of = (build, name) => (build.files[name] ? build.files[name].sha256 : null);
+  for (const [label, build] of [['A', a], ['B', b]]) {
+    if (loaded['index.html'] === label && names.every((n) => loaded[n] === of(build, n)))
+      return label;
+  }
+  const whose = (n) => (loaded[n] === of(a, n) ? 'A' : loaded[n] === of(b, n) ? 'B' : 'neither');
+  return names.filter((n) => of(a, n) !== of(b, n)).map((n) => `${n} of ${whose(n)}`)
+    .concat([`index.html of ${loaded['index.html']}`]).join(', ');
+}
+
+// A PNG's size, colour type and pixel(x, y) as [r, g, b, a], for the PNGs the build
+// writes (8-bit RGBA, filter 0 on every row).
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  const width = bytes.readUInt32BE(16), height = bytes.readUInt32BE(20);
+  const parts = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at), kind = bytes.toString('latin1', at + 4, at + 8);
+    if (kind === 'IDAT') parts.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = require('zlib').inflateSync(Buffer.concat(parts));
+  const at = (x, y) => y * (width * 4 + 1) + 1 + x * 4;
+  const pixel = (x, y) => raw.subarray(at(x, y), at(x, y) + 4);
+  return {width, height, colourType: bytes[25], pixel};
+}
+
+const WIN_STORY = ['#A', '#PDown 0', '見ろよ、カメさん。朝日だ。', '#Win', 'おわり。', '#Stop'];
+// The browser's own lines for a fetch the test failed, or made while the network is off.
+const NETWORK_DOWN = /net::ERR_(INTERNET_DISCONNECTED|FAILED)/;
+
+Object.assign(tests, {
+  // After one complete visit the page starts with the network off, and a game begins.
+  'offline-after-one-visit': () => run('offline-after-one-visit', async (t) => {
+    const page = await t.open();
+    await shown(page);
+    await workerActive(page);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await shown(page);
+    await clickFrame(page, ...START);
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+    // A new tab, offline from its start, too.
+    const other = await t.open({beforeLoad: (p) => p.setOfflineMode(true)});
+    await shown(other);
+  }, {allowedErrors: [NETWORK_DOWN]}),
+
+  // The browser finds nothing missing to install the page: the manifest with its icons,
+  // made from the window icon at 192 and 512 pixels and one whose picture keeps inside the
+  // circle that any launcher's mask leaves, and the worker.
+  'installable': () => run('installable', async (t) => {
+    const page = await t.open();
+    await shown(page);
+    await workerActive(page);
+    const cdp = await page.target().createCDPSession();
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length)
+      throw new Error('not installable: ' + JSON.stringify(installabilityErrors));
+    const manifest = await cdp.send('Page.getAppManifest');
+    if (manifest.errors.length) throw new Error('manifest: ' + JSON.stringify(manifest.errors));
+    for (const [file, size] of [['icon-192.png', 192], ['icon-512.png', 512],
+                                ['icon-maskable-512.png', 512]]) {
+      const png = readPng(path.join(t.dir, file));
+      if (png.width !== size || png.height !== size || png.colourType !== 6)
+        throw new Error(`${file}: ${png.width}x${png.height}, colour type ${png.colourType}`);
+    }
+    // The maskable one is opaque everywhere, black outside the icon, and every pixel of the
+    // icon lies inside the central circle of 80% of its width.
+    const mask = readPng(path.join(t.dir, 'icon-maskable-512.png'));
+    let drawn = 0;
+    for (let y = 0; y < 512; ++y)
+      for (let x = 0; x < 512; ++x) {
+        const [r, g, b, a] = mask.pixel(x, y);
+        if (a !== 255) throw new Error(`the maskable icon is not opaque at ${x},${y}`);
+        if (r === 0 && g === 0 && b === 0) continue;
+        ++drawn;
+        if (Math.hypot(x + 0.5 - 256, y + 0.5 - 256) > 0.4 * 512)
+          throw new Error(`the maskable icon draws outside the safe circle at ${x},${y}`);
+      }
+    if (drawn < 10000) throw new Error(`the maskable icon draws only ${drawn} pixels`);
+  }),
+
+  // A new build on the server (another story, a changed page, a file more): the page open
+  // and its next start stay the old build whole, while the new one is fetched; the start
+  // after that is the new build whole, and only its cache is left.
+  'new-build-takes-over': () => run('new-build-takes-over', async (t) => {
+    let page = await t.open();
+    await shown(page);
+    await workerActive(page);
+    const a = builtFiles(t.dir);
+    writeStory(t.dir, ['#A', '#PDown 0', '新しい物語。', '#Stop']);
+    const index = path.join(t.dir, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(
+        '<head>', '<head>\n<meta name="test-build" content="B">'));
+    fs.writeFileSync(path.join(t.dir, 'dat', 'only-in-b.txt'), 'B\n');
+    listAlso(t.dir, ['dat/only-in-b.txt']);
+    stamp(t.dir);
+    const b = builtFiles(t.dir);
+    if (a.id === b.id) throw new Error('the changed folder kept its build\'s name');
+    // First the server is caught half way: build B's worker, but a story of neither build.
+    // The worker keeps nothing of it.
+    const story = path.join(t.dir, 'dat', 'story.txt');
+    const storyB = fs.readFileSync(story);
+    fs.writeFileSync(story, Buffer.concat([storyB, Buffer.from('\n')]));
+    await page.reload();
+    await shown(page);
+    let build = await buildOfPage(page, a, b);
+    if (build !== 'A') throw new Error('the start after the change is not build A whole: ' + build);
+    // What comes of a look at the server for a new worker: the new build kept whole
+    // (waiting to take over), or nothing kept.
+    const outcome = async () => {
+      const started = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        await r.update();
+        return !!(r.installing || r.waiting);
+      });
+      if (!started) throw new Error('the browser found no new worker');
+      let state;
+      await until('the new worker\'s install to end', async () => (state = await page.evaluate(
+          async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            return r.installing ? 'installing' : r.waiting ? 'kept' : 'not kept';
+          })) !== 'installing', 60000);
+      return state;
+    };
+    if ((await outcome()) !== 'not kept') throw new Error('a build with a file of neither build was kept');
+    // Then the server holds build B whole.
+    fs.writeFileSync(story, storyB);
+    await page.reload();
+    await shown(page);
+    build = await buildOfPage(page, a, b);
+    if (build !== 'A') throw new Error('the start after the update is not build A whole: ' + build);
+    if ((await outcome()) !== 'kept') throw new Error('build B was not kept');
+    await page.close();
+    page = await t.open();
+    await shown(page);
+    build = await buildOfPage(page, a, b);
+    if (build !== 'B') throw new Error('the next start is not build B whole: ' + build);
+    await until('build A\'s cache to go', async () => JSON.stringify(
+        await page.evaluate(() => caches.keys())) === JSON.stringify(['quorvane-' + b.id]));
+  }),
+
+  // Downloads that fail on the way: the program's (fetched before the game's files), then
+  // a listed file's. The page names each and offers to try again, which fetches that one
+  // alone; meanwhile it shows the bytes fetched of the total, and the game starts at the
+  // end.
+  'failed-fetch-offers-retry': () => run('failed-fetch-offers-retry', async (t) => {
+    const FAILING = ['quorvane.wasm', 'ipagp.ttf'];
+    const requested = {};
+    let release;
+    const held = new Promise((r) => { release = r; });
+    const page = await t.open({beforeLoad: async (p) => {
+      await p.setRequestInterception(true);
+      p.on('request', async (request) => {
+        const name = request.url().substring(t.url.length);
+        requested[name] = (requested[name] || 0) + 1;
+        if (requested[name] > 1 || !FAILING.includes(name))
+          return request.continue();
+        if (name === 'ipagp.ttf') await held;
+        request.abort('internetdisconnected');
+      });
+    }});
+    const offer = async (name) => {
+      await until(`the offer to fetch ${name} again`, () => page.$eval('#status', (s, name) =>
+          s.textContent.startsWith(name + ' をダウンロードできませんでした') &&
+          s.querySelectorAll('button#retry').length === 1, name));
+      await page.click('#retry');
+    };
+    await offer('quorvane.wasm');
+    const build = builtFiles(t.dir);
+    const listed = fs.readFileSync(path.join(t.dir, 'files.txt'), 'utf8').split('\n').filter(Boolean);
+    const total = [...listed, 'quorvane.wasm'].reduce((n, name) => n + build.files[name].bytes, 0);
+    const others = total - build.files['ipagp.ttf'].bytes;
+    const want = `読み込み中… ${(others / 1e6).toFixed(1)} / ${(total / 1e6).toFixed(1)} MB`;
+    await until(`"${want}"`, () => page.$eval('#status', (s, w) => s.textContent === w, want))
+      .catch(async (e) => {
+        throw new Error(`${e.message}, not "${await page.$eval('#status', (s) => s.textContent)}"`);
+      });
+    release();
+    await offer('ipagp.ttf');
+    await shown(page);
+    const queued = await page.evaluate(() => Module.qv.events.length);
+    if (queued !== 0) throw new Error(`${queued} events from the button queued for the game`);
+    const wrong = [...listed, 'quorvane.wasm'].filter(
+        (name) => requested[name] !== (FAILING.includes(name) ? 2 : 1));
+    if (wrong.length)
+      throw new Error('fetched ' + wrong.map((name) => `${name} ${requested[name]}x`).join(', '));
+    await clickFrame(page, ...START);
+    await until('typed text', async () => notGrey(await frame(page), TEXT) > 50);
+  }, {allowedErrors: [NETWORK_DOWN]}),
+
+  // A win asks the browser, once, to keep the page's storage, where the unlock note is;
+  // the settings alone do not.
+  'win-keeps-storage': () => run('win-keeps-storage', async (t) => {
+    const page = await t.open({beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+      window.persistAsked = 0;
+      const persist = StorageManager.prototype.persist;
+      StorageManager.prototype.persist = function () {
+        ++window.persistAsked;
+        return persist.call(this);
+      };
+    })});
+    await shown(page);
+    await page.keyboard.press('KeyM');
+    await until('the setting stored', () => page.evaluate(
+        () => Object.keys(localStorage).some((k) => k.endsWith('/settings.ini'))));
+    if (await page.evaluate(() => window.persistAsked) !== 0)
+      throw new Error('the settings asked to keep the storage');
+    await clickFrame(page, ...START);
+    await until('the note in storage', () => page.evaluate(
+        () => Object.keys(localStorage).some((k) => k.endsWith('/flag.txt'))));
+    await until('the browser asked to keep the storage',
+                () => page.evaluate(() => window.persistAsked > 0));
+    await new Promise((r) => setTimeout(r, 1000));
+    const asked = await page.evaluate(() => window.persistAsked);
+    if (asked !== 1) throw new Error(`asked ${asked} times`);
+  }, {prepare: (site) => writeStory(site, WIN_STORY)}),
+
+  // On a phone the first tap starts the sound, and sound the browser stopped while the
+  // page was hidden comes back when it is shown again.
+  'touch-starts-sound': () => run('touch-starts-sound', async (t) => {
+    const page = await t.open({beforeLoad: (p) => p.setViewport(PORTRAIT)});
+    await shown(page);
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return {left: r.left, top: r.top, s: r.width / c.width};
+    });
+    await page.touchscreen.tap(box.left + (START[0] + 0.5) * box.s, box.top + (START[1] + 0.5) * box.s);
+    const state = () => page.evaluate(() => Module.qv.audio && Module.qv.audio.state);
+    await until('the sound to start', async () => (await state()) === 'running', 5000)
+      .catch(async (e) => { throw new Error(`${e.message}: ${await state()}`); });
+    // Held by the browser (as a phone's does when the screen locks or another app comes
+    // to the front), hidden behind another tab and shown again.
+    await page.evaluate(() => Module.qv.audio.suspend());
+    const other = await t.browser.newPage();
+    await other.bringToFront();
+    await until('the page hidden', () => page.evaluate(() => document.visibilityState === 'hidden'));
+    await page.bringToFront();
+    await until('the sound to come back', async () => (await state()) === 'running', 5000)
+      .catch(async (e) => { throw new Error(`${e.message}: ${await state()}`); });
+  }),
 });
 
 const name = process.argv[2];

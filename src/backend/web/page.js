@@ -30,6 +30,9 @@ var qv = Module.qv = {
   wakeAsked: false,     // a wake lock has been asked for and not yet given or refused
   failed: false,        // the game's files could not be loaded: the program never starts
   unfetched: [],        // the names of files.txt that were not loaded
+  retry: [],            // the names whose download failed on the way, offered again
+  offers: [],           // the failed downloads the retry button fetches again: {names, again}
+  askedToKeep: false,   // the browser was asked to keep the storage (after a win)
   noSpace: 0,           // ENOSPC, handed over by the back end (kSeamDefined)
 };
 
@@ -71,6 +74,13 @@ var PAGE_LINES = {
            '正しいファイルをページと同じ場所（物語は dat/）に置いてから再読み込みしてください。' +
            'もう一度遊ぶときも再読み込みしてください。',
     more: function (n) { return 'ほか ' + n + ' 個'; },
+    progress: function (got, total) {
+      return '読み込み中… ' + got + (total ? ' / ' + total : '') + ' MB';
+    },
+    retry: function (named) {
+      return named + ' をダウンロードできませんでした。接続を確かめて、もう一度お試しください。';
+    },
+    retryButton: 'もう一度',
   },
   en: {
     loading: 'Loading…',
@@ -87,6 +97,13 @@ var PAGE_LINES = {
            'of it beside the page (the story in dat/), then reload; otherwise reload to play ' +
            'again.',
     more: function (n) { return 'and ' + n + ' more'; },
+    progress: function (got, total) {
+      return 'Loading… ' + got + (total ? ' of ' + total : '') + ' MB';
+    },
+    retry: function (named) {
+      return named + ' could not be downloaded. Check the connection and try again.';
+    },
+    retryButton: 'Try again',
   },
 };
 qv.lines = (function () {
@@ -124,16 +141,97 @@ function qvFilePath(name) {
   return name.indexOf('dat/') === 0 ? GAME_DIR + '/' + name : '/' + name;
 }
 
-function qvFetchOne(name) {
+// How far the first load has come: the bytes of the program and of each listed file
+// received so far, and the total of their sizes as the build wrote them into build.json
+// (0 where it is missing, and then only the bytes received are shown).
+qv.loading = {got: {}, total: 0};
+
+function qvShowProgress() {
+  if (qv.failed || qv.offers.length) return;  // the status says what went wrong instead
+  var got = 0;
+  for (var name in qv.loading.got) got += qv.loading.got[name];
+  var total = qv.loading.total && Math.max(qv.loading.total, got);
+  var mb = function (n) { return (n / 1e6).toFixed(1); };
+  var status = document.getElementById('status');
+  if (status) status.textContent = qv.lines.progress(mb(got), total ? mb(total) : '');
+}
+
+// The sizes of the names about to be fetched, from the build's list of its files.
+function qvExpect(names, build) {
+  var files = build && build.files;
+  qv.loading.total = 0;
+  if (!files) return;
+  names.forEach(function (name) {
+    if (Object.prototype.hasOwnProperty.call(files, name)) qv.loading.total += files[name].bytes;
+  });
+}
+
+// A listed file's bytes, counted into the progress as they arrive. A failure says in
+// e.retry whether trying again may help: it may when the connection failed or the server
+// had a passing fault, not when the server has no such file.
+function qvDownload(name) {
   return fetch(encodeURI(name), {cache: 'no-cache'}).then(function (r) {
-    if (!r.ok) throw new Error('the server answered ' + r.status);
-    return r.arrayBuffer();
-  }).then(function (bytes) {
+    if (!r.ok) {
+      var e = new Error('the server answered ' + r.status);
+      e.retry = r.status === 408 || r.status === 429 || r.status >= 500;
+      throw e;
+    }
+    if (!r.body) return new Uint8Array(0);
+    return new Response(qvCounted(name, r.body)).arrayBuffer().then(function (bytes) {
+      return new Uint8Array(bytes);
+    });
+  }).catch(function (e) {
+    qv.loading.got[name] = 0;
+    if (e.retry === undefined) e.retry = e instanceof TypeError;  // the network failed
+    throw e;
+  });
+}
+
+// The stream body, passed on as it is, its bytes counted into the progress under name.
+function qvCounted(name, body) {
+  var got = 0;
+  return body.pipeThrough(new TransformStream({transform: function (chunk, out) {
+    got += chunk.length;
+    qv.loading.got[name] = got;
+    qvShowProgress();
+    out.enqueue(chunk);
+  }}));
+}
+
+// The program itself is fetched by the page too, so that its bytes count into the
+// progress and a download that fails on the way is offered again like the game's files;
+// it is still compiled as it arrives. The program's half of the runtime takes the
+// instance from receive().
+var PROGRAM_FILE = 'quorvane.wasm';
+Module.instantiateWasm = function (imports, receive) {
+  fetch(PROGRAM_FILE, {credentials: 'same-origin', cache: 'no-cache'}).then(function (r) {
+    if (!r.ok) throw new Error(PROGRAM_FILE + ': the server answered ' + r.status);
+    return WebAssembly.instantiateStreaming(new Response(qvCounted(PROGRAM_FILE, r.body), {
+      headers: {'Content-Type': 'application/wasm'}}), imports);
+  }, function (e) {
+    e.retry = true;
+    throw e;
+  }).then(function (result) {
+    receive(result.instance, result.module);
+  }).catch(function (e) {
+    qv.loading.got[PROGRAM_FILE] = 0;
+    console.warn('quorvane: ' + PROGRAM_FILE + ' was not loaded: ' + (e.message || e));
+    if (e.retry || e instanceof TypeError) {
+      qvOfferRetry([PROGRAM_FILE], function () { Module.instantiateWasm(imports, receive); });
+    } else {
+      qvLoadFailed(e);
+    }
+  });
+  return {};  // the exports come later, through receive
+};
+
+function qvFetchOne(name) {
+  return qvDownload(name).then(function (bytes) {
     var path = qvFilePath(name);
     FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-    FS.writeFile(path, new Uint8Array(bytes));
+    FS.writeFile(path, bytes);
   }).catch(function (e) {
-    qv.unfetched.push(name);
+    (e.retry ? qv.retry : qv.unfetched).push(name);
     console.warn('quorvane: ' + name + ' (listed in files.txt) was not loaded: ' +
                  (e.message || e));
   });
@@ -153,24 +251,103 @@ function qvFetchAll(names) {
 
 function qvFetchFiles() {
   addRunDependency('qv-files');
+  qvFetchList();
+}
+
+// files.txt, then every name it lists. Its sizes come from build.json, which is fetched
+// beside it and may be missing.
+function qvFetchList() {
+  qvShowProgress();
+  var build = fetch('build.json', {cache: 'no-cache'}).then(function (r) {
+    return r.ok ? r.json() : null;
+  }).catch(function () { return null; });
   fetch('files.txt', {cache: 'no-cache'}).then(function (r) {
     if (!r.ok) throw new Error('files.txt: the server answered ' + r.status);
     return r.text();
+  }, function (e) {
+    e.retry = true;
+    throw e;
   }).then(function (list) {
     var names = list.split('\n').map(function (s) { return s.trim(); }).filter(Boolean);
-    return qvFetchAll(names.filter(function (name) {
+    names = names.filter(function (name) {
       if (!qvRefusedName(name)) return true;
       console.warn('quorvane: files.txt names ' + JSON.stringify(name) +
                    ', which is outside the page\'s folder: not fetched');
       return false;
-    }));
-  }).then(function () {
+    });
+    return build.then(function (b) {
+      qvExpect(names.concat([PROGRAM_FILE]), b);
+      return qvFetchNames(names);
+    });
+  }).catch(function (e) {
+    if (e.retry) qvOfferRetry(['files.txt'], qvFetchList);
+    else qvLoadFailed(e);
+  });
+}
+
+// Fetches names; those that failed on the way are offered again, and the program starts
+// once every one has been fetched or found missing.
+function qvFetchNames(names) {
+  qv.retry = [];
+  return qvFetchAll(names).then(function () {
+    if (qv.retry.length) {
+      var again = qv.retry;
+      qvOfferRetry(again, function () { qvFetchNames(again).catch(qvLoadFailed); });
+      return;
+    }
     qvRestoreStorage();
     removeRunDependency('qv-files');
-  }).catch(function (e) {
-    qv.failed = true;
-    qv.events.length = 0;
-    document.getElementById('status').textContent = qv.lines.failed(e.message);
+    qvKeepOffline();
+  });
+}
+
+function qvLoadFailed(e) {
+  qv.failed = true;
+  qv.events.length = 0;
+  document.getElementById('status').textContent = qv.lines.failed(e.message);
+}
+
+// Names the files that failed on the way and offers a button that fetches them again
+// (again() for each failure, the program's and the game's files alike). Input meanwhile is
+// not kept for the game, and the button's own presses never reach it.
+function qvOfferRetry(names, again) {
+  qv.events.length = 0;
+  qv.offers.push({names: names, again: again});
+  var failed = [].concat.apply([], qv.offers.map(function (o) { return o.names; }));
+  var n = failed.length;
+  var status = document.getElementById('status');
+  status.textContent = qv.lines.retry(failed.slice(0, 3).join(', ') +
+                                      (n > 3 ? ' ' + qv.lines.more(n - 3) : ''));
+  var button = document.createElement('button');
+  button.id = 'retry';
+  button.textContent = qv.lines.retryButton;
+  button.style.cssText = 'display: block; margin: 16px auto 0; min-width: 8em; min-height: 48px;' +
+                         'font: 16px sans-serif;';
+  ['pointerdown', 'pointerup', 'pointermove', 'keydown', 'keyup'].forEach(function (type) {
+    button.addEventListener(type, function (e) { e.stopPropagation(); });
+  });
+  button.addEventListener('click', function () {
+    var offers = qv.offers;
+    qv.offers = [];
+    button.remove();
+    qvShowProgress();
+    offers.forEach(function (o) { o.again(); });
+  });
+  status.appendChild(button);
+  button.focus();
+}
+
+// After a whole load the browser is asked to keep this build for visits without a
+// network (service-worker.js beside the page). Browsers run a worker only on https and
+// on this machine's own addresses.
+function qvKeepOffline() {
+  if (!('serviceWorker' in navigator)) {
+    console.warn('quorvane: the page is not served over https or from this machine, so ' +
+                 'the browser keeps no copy of it: it will not start without a network');
+    return;
+  }
+  navigator.serviceWorker.register('service-worker.js').catch(function (e) {
+    console.warn('quorvane: the page will not start without a network: ' + e.message);
   });
 }
 
@@ -241,7 +418,10 @@ function qvPersistWrites() {
     var before = null;
     try { before = FS.readFile(path); } catch (e) {}
     rename(from, to);
-    if (qv.persist(path)) return;
+    if (qv.persist(path)) {
+      if (/\/flag\.txt$/.test(path)) qvAskToKeepStorage();
+      return;
+    }
     rename(to, from);
     if (before) FS.writeFile(path, before);
     throw new FS.ErrnoError(qv.noSpace);
@@ -250,6 +430,17 @@ function qvPersistWrites() {
     unlink(path);
     if (KEPT_FILES.hasOwnProperty(qvAbsolute(path))) qv.persist(qvAbsolute(path));
   };
+}
+
+// Once the unlock note is stored, the browser is asked (once a visit) to keep the page's
+// storage rather than clear it as best-effort data when space runs short: the note is the
+// player's only record of the win.
+function qvAskToKeepStorage() {
+  if (qv.askedToKeep || !qv.storage || !navigator.storage || !navigator.storage.persist) return;
+  qv.askedToKeep = true;
+  navigator.storage.persist().catch(function (e) {
+    console.warn('quorvane: the browser was not asked to keep the unlock note: ' + e.message);
+  });
 }
 
 function qvAbsolute(path) {
@@ -586,7 +777,16 @@ function qvStartAudio() {
     qv.audio = new Context({latencyHint: 'playback'});
     qv.onAudio.forEach(function (f) { f(qv.audio); });
   }
-  if (qv.audio && qv.audio.state === 'suspended') qv.audio.resume();
+  qvResumeAudio();
+}
+
+// A context the browser holds ('suspended' before a gesture it accepts, or after the tab
+// was hidden; 'interrupted' on a phone after a call or the screen was locked) is asked to
+// play again. It resumes only after a gesture the browser counts as one, and on a phone
+// the first touch counts only once the finger lifts, so a touch's end asks again.
+function qvResumeAudio() {
+  if (!qv.audio || qv.audio.state === 'running' || qv.audio.state === 'closed') return;
+  qv.audio.resume().catch(function () {});
 }
 
 // A key the game knows goes to the game with its modifiers; what it does (Alt+Enter and
@@ -676,6 +876,16 @@ Module.preRun = (Module.preRun || []).concat([function () {
 // Everything goes through one gain node: mute silences it at once.
 var sound = qv.sound = {buffers: {}, master: null, muted: false, wave: null, music: null,
                         musicFile: null, warned: {}};
+
+// A touch starts the sound when it ends, and the sound comes back when the page is
+// shown again after another tab or a locked screen (the next touch, too, where the browser
+// still holds it). Listened for in the capture phase, where no other handler stops them.
+['pointerup', 'touchend'].forEach(function (type) {
+  window.addEventListener(type, qvStartAudio, true);
+});
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'visible') qvResumeAudio();
+});
 
 qv.onAudio.push(function (ctx) {
   sound.master = ctx.createGain();

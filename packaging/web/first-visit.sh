@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the bytes a first visit of the page transfers, each file gzip-compressed as a
 # static server sends it: the page, its script and program, files.txt and every file it
-# names. With a LIMIT in bytes, fails when the visit is larger.
+# names, and what makes it installable and keeps it offline (the manifest, its icons, the
+# service worker and build.json). With a LIMIT in bytes, fails when the visit is larger.
 #   first-visit.sh PAGE_DIR [LIMIT]
 set -euo pipefail
 page=$1 limit=${2:-}
@@ -9,6 +10,8 @@ total=0
 while read -r f; do
   total=$((total + $(gzip -6 -c "$page/$f" | wc -c)))
 done < <(cd "$page" && { echo index.html; echo quorvane.js; echo quorvane.wasm; echo files.txt;
+                         echo manifest.webmanifest; echo service-worker.js; echo build.json;
+                         ls icon-*.png;
                          cat files.txt; })
 face=$(gzip -6 -c "$page/ipagp.woff2" | wc -c)
 awk -v t="$total" -v f="$face" 'BEGIN {

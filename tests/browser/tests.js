@@ -1119,7 +1119,7 @@ Object.assign(tests, {
   // alone; meanwhile it shows the bytes fetched of the total, and the game starts at the
   // end.
   'failed-fetch-offers-retry': () => run('failed-fetch-offers-retry', async (t) => {
-    const FAILING = ['quorvane.wasm', 'ipagp.ttf'];
+    const FAILING = ['quorvane.wasm', 'ipagp.woff2'];
     const requested = {};
     let release;
     const held = new Promise((r) => { release = r; });
@@ -1130,7 +1130,7 @@ Object.assign(tests, {
         requested[name] = (requested[name] || 0) + 1;
         if (requested[name] > 1 || !FAILING.includes(name))
           return request.continue();
-        if (name === 'ipagp.ttf') await held;
+        if (name === 'ipagp.woff2') await held;
         request.abort('internetdisconnected');
       });
     }});
@@ -1144,14 +1144,14 @@ Object.assign(tests, {
     const build = builtFiles(t.dir);
     const listed = fs.readFileSync(path.join(t.dir, 'files.txt'), 'utf8').split('\n').filter(Boolean);
     const total = [...listed, 'quorvane.wasm'].reduce((n, name) => n + build.files[name].bytes, 0);
-    const others = total - build.files['ipagp.ttf'].bytes;
+    const others = total - build.files['ipagp.woff2'].bytes;
     const want = `読み込み中… ${(others / 1e6).toFixed(1)} / ${(total / 1e6).toFixed(1)} MB`;
     await until(`"${want}"`, () => page.$eval('#status', (s, w) => s.textContent === w, want))
       .catch(async (e) => {
         throw new Error(`${e.message}, not "${await page.$eval('#status', (s) => s.textContent)}"`);
       });
     release();
-    await offer('ipagp.ttf');
+    await offer('ipagp.woff2');
     await shown(page);
     const queued = await page.evaluate(() => Module.qv.events.length);
     if (queued !== 0) throw new Error(`${queued} events from the button queued for the game`);

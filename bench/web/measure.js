@@ -110,17 +110,23 @@ function line(what, value, unit, target) {
       line(`  of which the page's own thread`, 100 * (after.TaskDuration - before.TaskDuration) / wall,
            '% of a core');
       if (round === 2) {
-        // A second visit: what the reload fetches from the server rather than from the
-        // browser's caches.
+        // A second visit, the page closed and opened again: what the server sends, the
+        // service worker's own requests included (an unchanged file answered 304 costs
+        // only its headers, counted as nothing here).
+        await page.close();
+        const from = t.served.length;
+        const again = await t.open();
+        await until('the picture', () => again.$eval('#canvas', (c) => c.style.visibility === 'visible'));
+        await new Promise((r) => setTimeout(r, 3000));
         let fetched = 0;
-        page.on('response', (r) => {
-          if (r.fromCache() || r.fromServiceWorker()) return;
-          const file = path.join(t.dir, decodeURIComponent(new URL(r.url()).pathname));
-          try { fetched += zlib.gzipSync(fs.readFileSync(file), {level: 6}).length; } catch (e) {}
-        });
-        await page.reload();
-        await until('the picture', () => page.$eval('#canvas', (c) => c.style.visibility === 'visible'));
-        await new Promise((r) => setTimeout(r, 1000));
+        for (const {path: name, status} of t.served.slice(from)) {
+          if (status !== 200) continue;
+          const file = path.join(t.dir, decodeURIComponent(name.split('?')[0]));
+          try {
+            fetched += zlib.gzipSync(fs.readFileSync(fs.statSync(file).isDirectory() ?
+                                     path.join(file, 'index.html') : file), {level: 6}).length;
+          } catch (e) { /* not a file of the page */ }
+        }
         line('second visit, gzip as served', fetched / 1e6, 'MB');
       }
     }, {quiet: true, prepare: endlessStory});

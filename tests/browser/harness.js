@@ -36,11 +36,22 @@ async function serve(folder) {
     if (m) port = Number(m[1]);
     else await new Promise((r) => setTimeout(r, 100));
   }
-  // The request log goes on being read, and dropped, so that it never fills the pipe.
+  // The request log goes on being read, so that it never fills the pipe; each answer is
+  // kept as {path, status} in served.
   child.stdout.off('data', hear);
   child.stderr.off('data', hear);
-  child.stdout.resume();
-  child.stderr.resume();
+  const served = [];
+  let partial = '';
+  const log = (chunk) => {
+    const lines = (partial + chunk).split('\n');
+    partial = lines.pop();
+    for (const l of lines) {
+      const m = /"[A-Z]+ (\S+) HTTP\/[\d.]+" (\d+)/.exec(l);
+      if (m) served.push({path: m[1], status: Number(m[2])});
+    }
+  };
+  child.stdout.on('data', log);
+  child.stderr.on('data', log);
   if (!port) {
     child.kill();
     throw new Error(`the server named no port: ${said.trim() || '(nothing said)'}`);
@@ -49,7 +60,7 @@ async function serve(folder) {
   for (let i = 0; i < 100; ++i) {
     try {
       const r = await fetch(url);
-      if (r.ok) return {url, stop: () => child.kill()};
+      if (r.ok) return {url, served, stop: () => child.kill()};
     } catch (e) { /* not yet answering */ }
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -74,7 +85,7 @@ async function launch(profile) {
 // A test: a temporary copy of the page's folder (changed by `prepare` when given), a
 // server and a browser of its own, all stopped and removed at the end. body(t) gets
 // t.open() (a new page on the site, its console collected in t.console; beforeLoad(page)
-// runs before the page loads; query is added to the address), t.url and t.dir. A console
+// runs before the page loads; query is added to the address), t.url, t.dir and t.served (every answer of the server: {path, status}). A console
 // error fails the test unless it matches one of allowedErrors (the browser's own line for
 // a file the test left out).
 async function run(name, body, {prepare, quiet, allowedErrors = []} = {}) {
@@ -89,7 +100,7 @@ async function run(name, body, {prepare, quiet, allowedErrors = []} = {}) {
   }
   const server = await serve(site);
   const browser = await launch(path.join(dir, 'profile'));
-  const t = {url: server.url, dir: site, browser, console: []};
+  const t = {url: server.url, dir: site, browser, console: [], served: server.served};
   t.open = async ({beforeLoad, query = ''} = {}) => {
     const page = await browser.newPage();
     if (beforeLoad) await beforeLoad(page);

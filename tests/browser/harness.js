@@ -85,9 +85,10 @@ async function launch(profile) {
 // A test: a temporary copy of the page's folder (changed by `prepare` when given), a
 // server and a browser of its own, all stopped and removed at the end. body(t) gets
 // t.open() (a new page on the site, its console collected in t.console; beforeLoad(page)
-// runs before the page loads; query is added to the address), t.url, t.dir and t.served (every answer of the server: {path, status}). A console
-// error fails the test unless it matches one of allowedErrors (the browser's own line for
-// a file the test left out).
+// runs before the page loads; query is added to the address), t.url, t.dir and t.served
+// (every answer of the server so far: {path, status}). A console error fails the test
+// unless it matches one of allowedErrors (the browser's own line for a file the test left
+// out).
 async function run(name, body, {prepare, quiet, allowedErrors = []} = {}) {
   const dist = process.env.QV_WEB_DIST;
   if (!dist) throw new Error('QV_WEB_DIST names the built page\'s folder');

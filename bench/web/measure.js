@@ -91,6 +91,14 @@ function line(what, value, unit, target) {
       await new Promise((r) => setTimeout(r, 2000));
       floor = await browserUse(t.browser);
       line(`trivial canvas page, whole browser (${seconds} s)`, floor, '% of a core');
+      // The same page listening for pads and playing the tune, as the game's page does:
+      // what is left between this and the game is the game's own picture and logic.
+      const featured = await t.open({query: 'trivial.html?music-and-pads'});
+      await page.close();
+      await featured.mouse.click(5, 5);
+      await until('the tune', () => featured.evaluate(() => !!window.audio && window.audio.state === 'running'));
+      await new Promise((r) => setTimeout(r, 2000));
+      line(`  with the game's music and pad listening`, await browserUse(t.browser), '% of a core');
     }, {quiet: true, prepare: (site) => fs.copyFileSync(trivial, path.join(site, 'trivial.html'))});
 
     await run('play', async (t) => {

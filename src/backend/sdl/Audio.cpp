@@ -73,7 +73,7 @@ bool AudioReady() {
   }
   // 22050 frames a second: the synthesiser's work is in proportion to the rate, and the
   // small soundfont's samples hold nothing above its 11 kHz.
-  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, backend::sdl::kMixerPeriod) != 0) {
     std::fprintf(stderr, "no audio device (%s): the game runs silent\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

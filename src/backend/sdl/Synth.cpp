@@ -20,6 +20,9 @@
 #include "backend/sdl/Synth.h"
 
 #include <fluidsynth.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -58,8 +61,8 @@ static_assert(kRecordBlock % 64 == 0);
 constexpr auto kMaxWait = std::chrono::milliseconds(20);
 
 struct Synth {
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
+  fluid_settings_t* settings = nullptr;  // set while open
+  fluid_synth_t* synth = nullptr;        // made for a tune; gone once its play is recorded
   std::string soundFont;             // the soundfont's file
   int font = FLUID_FAILED;           // FluidSynth's id of the soundfont loaded for the tune
   std::vector<char> tune;            // the MIDI file, read once
@@ -78,6 +81,11 @@ struct Synth {
   int64_t recordedFrames = 0;
   bool playing = false;
   int64_t position = 0;              // frames of this play given to the mixer
+
+  ~Synth() {  // a program that ends without closing
+    cancel = true;
+    if (recorder.joinable()) recorder.join();
+  }
 };
 
 Synth& S() {
@@ -195,14 +203,18 @@ void Record() {
         fluid_synth_get_active_voice_count(s.synth) == 0)
       break;
   }
+  // The synthesiser and its samples are needed again only for another tune, which makes
+  // them anew; their memory goes back to the system.
   DeletePlayer(player);
-  fluid_synth_system_reset(s.synth);
-  // The samples are needed again only for another tune, which loads its own.
-  fluid_synth_sfunload(s.synth, s.font, 1);
+  delete_fluid_synth(s.synth);
   {
     std::lock_guard<std::mutex> hold(s.lock);
+    s.synth = nullptr;
     s.font = FLUID_FAILED;
   }
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
   SetTake(Take::Whole, nullptr);
 }
 
@@ -230,11 +242,22 @@ void DropTake() {
 // FluidSynth says little that a player needs; its errors go to stderr, the rest nowhere.
 void Quiet(int, const char*, void*) {}
 
+// The synthesiser as the settings say, ready for a soundfont; false when FluidSynth fails.
+bool MakeSynth() {
+  Synth& s = S();
+  s.synth = new_fluid_synth(s.settings);
+  if (s.synth == nullptr) return false;
+  // The soundfont is loaded with each tune, cut to what the tune plays (SoundFontCut.h).
+  AddMemoryLoader(s.synth);
+  fluid_synth_set_interp_method(s.synth, -1, FLUID_INTERP_LINEAR);
+  return true;
+}
+
 }  // namespace
 
 bool SynthOpen(int rate, int maxRecordedSeconds) {
   Synth& s = S();
-  if (s.synth) return true;
+  if (s.settings) return true;
   const std::string soundFont = FindSoundFont();
   if (soundFont.empty()) {
     std::fprintf(stderr, "no General MIDI soundfont (fluid-soundfont-gm): the game plays no music\n");
@@ -250,17 +273,13 @@ bool SynthOpen(int rate, int maxRecordedSeconds) {
   fluid_settings_setint(s.settings, "synth.lock-memory", 0);
   fluid_settings_setnum(s.settings, "synth.gain", 1.0);
   fluid_settings_setstr(s.settings, "player.timing-source", "sample");
-  s.synth = new_fluid_synth(s.settings);
-  if (s.synth == nullptr) {
+  if (!MakeSynth()) {
     std::fprintf(stderr, "cannot start the synthesiser: the game plays no music\n");
     SynthClose();
     return false;
   }
-  // The soundfont is loaded with each tune, cut to what the tune plays (SoundFontCut.h).
-  AddMemoryLoader(s.synth);
   s.soundFont = soundFont;
   s.maxRecorded = int64_t{std::max(maxRecordedSeconds, 0)} * rate;
-  fluid_synth_set_interp_method(s.synth, -1, FLUID_INTERP_LINEAR);
   return true;
 }
 
@@ -280,12 +299,16 @@ bool SynthLoad(std::string_view midiFile) {
   // guards its own fonts, so the audio thread is not held up while the font loads.
   StopRecorder();
   DropTake();
+  s.tune.clear();
+  if (s.synth == nullptr && !MakeSynth()) {
+    std::fprintf(stderr, "cannot start the synthesiser: the game plays no music\n");
+    return false;
+  }
   if (s.font != FLUID_FAILED) fluid_synth_sfunload(s.synth, s.font, 1);
   s.font = LoadSoundFontFor(s.synth, s.soundFont, bytes);
   if (s.font == FLUID_FAILED) {
     std::fprintf(stderr, "cannot load the soundfont %s: the game plays no music\n",
                  s.soundFont.c_str());
-    s.tune.clear();
     return false;
   }
   s.tune = std::move(bytes);
@@ -294,7 +317,7 @@ bool SynthLoad(std::string_view midiFile) {
 
 void SynthPlayFromStart() {
   Synth& s = S();
-  if (!s.synth || s.tune.empty()) return;
+  if (!s.settings || s.tune.empty()) return;
   std::unique_lock<std::mutex> hold(s.lock);
   s.position = 0;
   if (s.take == Take::Recording || s.take == Take::Whole) {
@@ -326,7 +349,7 @@ void SynthPlayFromStart() {
 
 void SynthStop() {
   Synth& s = S();
-  if (!s.synth) return;
+  if (!s.settings) return;
   std::lock_guard<std::mutex> hold(s.lock);
   s.playing = false;
   // A recording goes on being made unheard; a live player and its notes end.

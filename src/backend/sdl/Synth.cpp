@@ -12,10 +12,10 @@
 // million instructions at the defaults and 44100 frames, 41 million with these.
 // Every play starts from a reset synthesiser, so every play renders the same samples: the
 // first play is rendered once, on a thread of its own some 100 times faster than real
-// time, and every play is copied from that recording. Once it is whole the soundfont is
-// unloaded. A play longer than the bound is recorded up to it and then synthesised live
-// from there, and every later play of it live from the start, as is any play when the
-// recording cannot be made.
+// time, and every play is copied from that recording. Once it is whole the synthesiser
+// and its soundfont are deleted. A play longer than the bound is recorded up to it and
+// then synthesised live from there, and every later play of it live from the start, as
+// is any play when the recording cannot be made.
 // Leaves out: knowing when the tune ends (the platform knows its length).
 #include "backend/sdl/Synth.h"
 
@@ -35,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -328,12 +329,18 @@ void SynthPlayFromStart() {
     hold.unlock();
     StopRecorder();  // one that ended, or was cancelled
     hold.lock();
+    // Only the pages written become resident: the room for the longest play costs
+    // nothing beyond the play's own length.
     s.recording = std::make_unique_for_overwrite<int16_t[]>(static_cast<size_t>(s.maxRecorded) * 2);
     s.recordedFrames = 0;
     s.take = Take::Recording;
     s.playing = true;
-    s.recorder = std::thread(Record);
-    return;
+    try {
+      s.recorder = std::thread(Record);
+      return;
+    } catch (const std::system_error&) {
+      s.take = Take::None;  // no thread to spare: live, as below
+    }
   }
   // Live from the start, as the recorder's last take left it or as no recording can be.
   hold.unlock();

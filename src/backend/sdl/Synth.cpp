@@ -175,6 +175,20 @@ void SetTake(Take take, fluid_player_t* player) {
   s.recorded.notify_all();
 }
 
+// The recording cut after its last sound (notes fading out below the last step go on for
+// seconds): what follows it is silence anyway. A copy of the exact length hands the room
+// left over back.
+void KeepToLastSound(int64_t frames) {
+  Synth& s = S();
+  const int16_t* recorded = s.recording.get();
+  while (frames > 0 && recorded[frames * 2 - 1] == 0 && recorded[frames * 2 - 2] == 0) --frames;
+  auto exact = std::make_unique_for_overwrite<int16_t[]>(static_cast<size_t>(frames) * 2);
+  std::copy_n(recorded, frames * 2, exact.get());
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.recording.swap(exact);
+  s.recordedFrames = frames;
+}
+
 // The recorder's thread: one play, rendered with the calls and the rounding of a live
 // play, until the player is done and no voice sounds. Each block is written past the
 // frames published, where nobody reads, and then published under the lock.
@@ -201,8 +215,10 @@ void Record() {
     }
     s.recorded.notify_all();
     if (fluid_player_get_status(player) == FLUID_PLAYER_DONE &&
-        fluid_synth_get_active_voice_count(s.synth) == 0)
+        fluid_synth_get_active_voice_count(s.synth) == 0) {
+      KeepToLastSound(frames + kRecordBlock);
       break;
+    }
   }
   // The synthesiser and its samples are needed again only for another tune, which makes
   // them anew; their memory goes back to the system.

@@ -11,7 +11,7 @@
 // little over half the work. Measured with the shipped tune, per second of music: 240
 // million instructions at the defaults and 44100 frames, 41 million with these.
 // Every play starts from a reset synthesiser, so every play renders the same samples: the
-// first play is rendered once, on a thread of its own some 100 times faster than real
+// first play is rendered once, on a thread of its own some 200 times faster than real
 // time, and every play is copied from that recording. Once it is whole the synthesiser
 // and its soundfont are deleted. A play longer than the bound is recorded up to it and
 // then synthesised live from there, and every later play of it live from the start, as

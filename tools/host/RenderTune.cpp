@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
   const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!backend::sdl::SynthOpen(kRate) || !backend::sdl::SynthLoad(file)) return 1;
   backend::sdl::SynthPlayFromStart();
+  backend::sdl::SynthAwaitRecording();  // taken far faster than real time
   const int64_t frames = (tune.lengthMs + kTailMs) * kRate / 1000;
   std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
   for (int64_t done = 0; done < frames;) {
-    const int block = static_cast<int>(std::min<int64_t>(1024, frames - done));
+    const int block = static_cast<int>(std::min<int64_t>(backend::sdl::kMixerPeriod, frames - done));
     backend::sdl::SynthRender(samples.data() + done * 2, block, 2);
     done += block;
   }

@@ -2,8 +2,8 @@
 //
 // Provides: one wave sound at a time on a channel of its own, once or looping; one MIDI
 // tune, played by FluidSynth (Synth.cpp) through the mixer's music hook. The tune is read
-// when it is opened, with the soundfont cut to what it plays, and replayed from memory at
-// every restart.
+// when it is opened, with the soundfont cut to what it plays; its first play is recorded
+// and every restart replays the recording.
 // Leaves out: any idea of when a tune ends (the platform knows the tune's length; the
 // synthesiser would report the end seconds late, after its release tails).
 // Sounds and tunes come as the bytes the platform checked and are decoded from memory.
@@ -73,7 +73,7 @@ bool AudioReady() {
   }
   // 22050 frames a second: the synthesiser's work is in proportion to the rate, and the
   // small soundfont's samples hold nothing above its 11 kHz.
-  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, backend::sdl::kMixerPeriod) != 0) {
     std::fprintf(stderr, "no audio device (%s): the game runs silent\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

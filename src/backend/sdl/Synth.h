@@ -6,11 +6,23 @@
 
 namespace backend::sdl {
 
+// The frames the mixer asks for at a time. FluidSynth's output differs by a step now and
+// then with the size of the requests it serves, so plays are rendered in these blocks
+// wherever they are rendered ahead (the recording, the web page's tunes).
+constexpr int kMixerPeriod = 1024;
+
+// The longest play kept as a recording: three minutes, some 16 MB at 22050 frames a
+// second. A game's tune loops within that; a longer one is synthesised live at every play,
+// since its recording would cost more memory than the processor time it saves is worth.
+constexpr int kMaxRecordedSeconds = 180;
+
 // Starts the synthesiser for output at this rate with the first soundfont found; false
-// when there is none or FluidSynth cannot start.
-bool SynthOpen(int rate);
+// when there is none or FluidSynth cannot start. A play that ends within
+// maxRecordedSeconds (0: none) is rendered once and replayed from the recording.
+bool SynthOpen(int rate, int maxRecordedSeconds = kMaxRecordedSeconds);
 // Keeps the bytes of a standard MIDI file for the plays to come, with the soundfont cut
-// for it; false when they are not one or the soundfont cannot be loaded.
+// for it; false when they are not one or the soundfont cannot be loaded. The same tune
+// loaded again keeps its recording.
 bool SynthLoad(std::string_view midiFile);
 void SynthPlayFromStart();
 // Silent at once: the tune and every sounding note end.
@@ -18,5 +30,8 @@ void SynthStop();
 void SynthClose();
 // On the audio thread: adds nothing, or the tune's next frames, to 16-bit output.
 void SynthRender(int16_t* out, int frames, int channels);
+// Waits until the tune's recording is whole or given up for live synthesis; for a
+// program that takes the output faster than real time (SynthRender waits only briefly).
+void SynthAwaitRecording();
 
 }  // namespace backend::sdl

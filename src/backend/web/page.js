@@ -627,19 +627,26 @@ qv.putFrame = function (pixels, changed) {
   changed.forEach(function (r) {
     context.putImageData(image, 0, 0, r[0], r[1], r[2] - r[0], r[3] - r[1]);
   });
-  qv.drawSharp();
+  qv.drawSharp(changed);
 };
 
 // Copies the frame into the sharp picture, each frame pixel a whole k x k block; the
-// browser's smoothing does the rest as it shows it. Called after every frame.
-qv.drawSharp = function () {
-  var sharp = qv.sharp;
+// browser's smoothing does the rest as it shows it. Called after every frame with the
+// parts that changed, and whole after a new layout.
+qv.drawSharp = function (changed) {
+  var sharp = qv.sharp, frame = Module.canvas;
   if (!sharp || sharp.style.display !== 'block') return;
   // Seen exactly while the program shows its window (the frame's canvas is unseen here).
-  sharp.style.visibility = Module.canvas.style.visibility === 'visible' ? 'visible' : 'hidden';
+  sharp.style.visibility = frame.style.visibility === 'visible' ? 'visible' : 'hidden';
   var ctx = sharp.getContext('2d');
   ctx.imageSmoothingEnabled = false;
-  ctx.drawImage(Module.canvas, 0, 0, sharp.width, sharp.height);
+  // Only the rectangles [x0, y0, x1, y1] that changed, when given: each pixel is a whole
+  // block, so a part copies exactly as the whole does.
+  var k = sharp.width / frame.width;
+  (changed || [[0, 0, frame.width, frame.height]]).forEach(function (r) {
+    var w = r[2] - r[0], h = r[3] - r[1];
+    ctx.drawImage(frame, r[0], r[1], w, h, r[0] * k, r[1] * k, w * k, h * k);
+  });
 };
 
 // The thumb-sized main button: a finger landing on it is a press of the game's button at

@@ -53,6 +53,9 @@ void StartGame() {
   SetSlotInterval(SceneSlot, 50);
   SetSlotInterval(DrainSlot, 100);
   SetSlotInterval(TextSlot, 100);
+  // The tune is looked at in step with the gauge and the text box, so that one wake-up
+  // serves all three instead of two a tenth of a second.
+  SetSlotInterval(MidiSlot, 100);
   MidiPlay("dat\\flame.mid", true);
   Form1->PageMain->SetVisible(true);
   Form1->PageTitle->SetVisible(false);

@@ -65,20 +65,21 @@ void ClearSlotsAndStartLoop(plat::Window* window) {
 }
 
 // One pass: pump every pending message, read the clock once, fire each due slot in
-// ascending order with that one reading as its LastTick. When a pass took no message and
-// fired nothing, the loop waits for input or the earliest due time instead of spinning.
+// ascending order with that one reading as its LastTick. When a pass took no message,
+// the loop waits for input or the earliest due time instead of spinning; the wait ends at
+// once when a callback posted a message, input is waiting or a slot is already due
+// again, so a pass that only fired slots needs no second look before it sleeps.
 // An error out of a callback is shown like one out of a click handler, and the loop
 // goes on.
 void MainLoop() {
   for (;;) {
     ++LoopPasses;
-    bool busy = plat::ProcessMessages();
+    const bool tookMessages = plat::ProcessMessages();
     const int64_t now = plat::Now();
     const size_t count = SlotTable.size();
     for (size_t i = 0; i < count; ++i) {
       const TimerSlot& s = SlotTable[i];
       if (!s.Callback || s.Interval <= 0 || now - s.LastTick <= s.Interval) continue;
-      busy = true;
       const SlotCallback callback = s.Callback;  // the callback may grow the table
       plat::RunShowingError(callback);
       SlotTable[i].LastTick = now;
@@ -87,7 +88,7 @@ void MainLoop() {
       LoopStarted = true;
       return;
     }
-    if (!busy) plat::WaitForMessage(EarliestDue());
+    if (!tookMessages) plat::WaitForMessage(EarliestDue());
   }
 }
 

@@ -109,9 +109,9 @@ TEST_F(MainLoopTest, WaitsInsteadOfSpinning) {
   SetSlot(0, 100, Record);
   RunUntil(kStart + 10'000);
   EXPECT_EQ(fired.size(), 99u);
-  // One pass that fires and one that finds nothing due and waits, per period.
-  EXPECT_LE(LoopPasses, 250);
-  EXPECT_LE(headless::WaitCount(), 150);
+  // One pass a period: it fires the slot and then waits.
+  EXPECT_LE(LoopPasses, 105);
+  EXPECT_LE(headless::WaitCount(), 105);
 }
 
 TEST_F(MainLoopTest, RunsAcrossThe32BitClockLimits) {

@@ -30,6 +30,19 @@ int DisplayConnection(SDL_Window* window) {
   return -1;
 }
 
+bool FlushDisplay(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  XFlush(info.info.x11.display);
+  return XEventsQueued(info.info.x11.display, QueuedAlready) > 0;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 // A window manager that follows the desktop's conventions names its own window on the
 // root window; without one nobody acts on a request to go fullscreen.
 bool HasWindowManager(SDL_Window* window) {

@@ -11,6 +11,8 @@
 
 namespace backend::sdl {
 
+constexpr uint64_t kNeverPumped = ~uint64_t{0};
+
 struct Screen {
   SDL_Window* window = nullptr;
   FrameChanges frame;  // the last frame presented, and its size
@@ -19,6 +21,7 @@ struct Screen {
   int surfaceWidth = 0, surfaceHeight = 0;  // the window surface the frame was laid out on
   bool closePending = false;  // the game window's close request came while a box was open
   int displayFd = -1;         // the X display connection, waited on for input; -1: not X11
+  uint64_t pumpedAt = kNeverPumped;  // SDL's clock at the last look for input
   // Fullscreen done by the back end itself, where no window manager would do it: the
   // window without a frame over the whole display, and where it was before.
   bool ownFullscreen = false;
@@ -30,6 +33,10 @@ Screen& S();
 
 // The file descriptor of the window's X display connection; -1 on any other system.
 int DisplayConnection(SDL_Window* window);
+// Sends what is queued for the window's X display and tells whether events already read
+// from it wait in Xlib's queue (read while a reply was awaited, they would not wake a
+// wait on the connection). False on any other system.
+bool FlushDisplay(SDL_Window* window);
 // False on an X display without a window manager.
 bool HasWindowManager(SDL_Window* window);
 // True when the desktop has animations switched off (GNOME's and other XSETTINGS desktops'

@@ -90,6 +90,21 @@ void Show(const std::vector<FrameRect>& rects) {
     SDL_UpdateWindowSurfaceRects(s.window, updated.data(), static_cast<int>(updated.size()));
 }
 
+// Each of SDL's pumps reads the display connection and every other source of input, some
+// system calls each, and a wake-up of the game's loop looks for input before its timers
+// fire and again before it waits. Without a pad, input reaches the program only through
+// the display connection, which the wait watches: a second pump in the same millisecond
+// finds nothing the wait would miss. A pad's buttons are read by pumping alone.
+bool PumpedJustNow() { return S().pads.empty() && S().pumpedAt == SDL_GetTicks64(); }
+
+bool NextEvent(SDL_Event& e) {
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  if (PumpedJustNow()) return false;
+  SDL_PumpEvents();
+  S().pumpedAt = SDL_GetTicks64();
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 int ModsOf(Uint16 m) {
   return ((m & KMOD_CTRL) ? kModCtrl : 0) | ((m & KMOD_ALT) ? kModAlt : 0) |
          ((m & KMOD_SHIFT) ? kModShift : 0);
@@ -313,7 +328,7 @@ bool PollInput(InputEvent& event) {
     return true;
   }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl::NextEvent(e)) {
     switch (e.type) {
       case SDL_QUIT:
         event = {InputEvent::Kind::Close};
@@ -376,10 +391,16 @@ void WaitInput(int64_t deadline) {
     SDL_WaitEventTimeout(nullptr, timeout);
     return;
   }
-  SDL_PumpEvents();  // reads what the connection holds and sends what we queued
+  // Reads what the connection holds and sends what we queued; pumped a moment ago, what
+  // came since is in the connection, or in Xlib's queue when a reply was awaited.
+  if (!sdl::PumpedJustNow())
+    SDL_PumpEvents();
+  else if (sdl::FlushDisplay(S().window))
+    return;
   if (S().closePending || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   pollfd connection{S().displayFd, POLLIN, 0};
   poll(&connection, 1, timeout);
+  S().pumpedAt = sdl::kNeverPumped;  // what woke us is read by the next look
 }
 
 int64_t NowMs() { return static_cast<int64_t>(SDL_GetTicks64()); }

@@ -53,12 +53,12 @@ enum class Take {
   Live,       // the recording (if any) and then the synthesiser with its player
 };
 
-// The recorder renders in the mixer's blocks, whole FluidSynth blocks (64 frames), so that
-// nothing rendered is held back inside the synthesiser when it falls silent.
-constexpr int kRecordBlock = kMixerPeriod;
-static_assert(kRecordBlock % 64 == 0);
+// The recorder renders whole FluidSynth blocks (64 frames), so that nothing rendered is
+// held back inside the synthesiser when it falls silent.
+constexpr int kRecordBlock = kRenderBlock;
+static_assert(kRecordBlock % 64 == 0 && kMixerPeriod % kRenderBlock == 0);
 // How long the audio thread waits for a block the recorder has not rendered yet: well
-// within the mixer's period of 1024 frames (46 ms at 22050 frames a second).
+// within the mixer's period (186 ms).
 constexpr auto kMaxWait = std::chrono::milliseconds(20);
 
 struct Synth {
@@ -132,8 +132,11 @@ fluid_player_t* StartPlayer() {
 }
 
 // Rendered as floating point and rounded here: FluidSynth's own 16-bit output adds
-// dither, a hiss of one step that would never let the output fall silent.
+// dither, a hiss of one step that would never let the output fall silent. A longer
+// request is rendered a block at a time, as the recording is.
 void Synthesise(int frames, int16_t* out, int channels) {
+  for (; frames > kRenderBlock; frames -= kRenderBlock, out += kRenderBlock * channels)
+    Synthesise(kRenderBlock, out, channels);
   Synth& s = S();
   s.stereo.resize(static_cast<size_t>(frames) * 2);
   fluid_synth_write_float(s.synth, frames, s.stereo.data(), 0, 2, s.stereo.data(), 1, 2);

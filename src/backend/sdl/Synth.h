@@ -6,10 +6,15 @@
 
 namespace backend::sdl {
 
-// The frames the mixer asks for at a time. FluidSynth's output differs by a step now and
-// then with the size of the requests it serves, so plays are rendered in these blocks
-// wherever they are rendered ahead (the recording, the web page's tunes).
-constexpr int kMixerPeriod = 1024;
+// FluidSynth's output differs by a step now and then with the size of the requests it
+// serves, so a play is rendered in blocks of this size wherever it is rendered (the
+// recording, a live play, the web page's tunes), whatever the mixer asks for at a time.
+constexpr int kRenderBlock = 1024;
+
+// The frames the mixer asks for at a time: 186 ms at 22050 frames a second. The music is
+// copied from its recording, so each wake-up of the audio thread costs more than the
+// work it does; the one other sound, the chime of a win, may come that late.
+constexpr int kMixerPeriod = 4 * kRenderBlock;
 
 // The longest play kept as a recording: three minutes, some 16 MB at 22050 frames a
 // second. A game's tune loops within that; a longer one is synthesised live at every play,

@@ -59,8 +59,16 @@ void SetWindowScale(int scale);
 void SetFullscreen(bool on);
 bool Fullscreen();
 
-// Puts a frame of 24-bit blue, green, red pixels on the screen.
-void Present(const uint8_t* pixels, size_t stride, int width, int height);
+// A rectangle of frame pixels, columns [x0, x1) and rows [y0, y1).
+struct FrameRect {
+  int x0, y0, x1, y1;
+};
+
+// Puts a frame of 24-bit blue, green, red pixels on the screen. Only the pixels inside
+// the damage can differ from the frame presented before (a back end need look nowhere
+// else); a frame of a new size comes with all of it damaged.
+void Present(const uint8_t* pixels, size_t stride, int width, int height,
+             const std::vector<FrameRect>& damage);
 
 // Takes the next raw input event, if one is pending. A request to end the program from
 // outside (a signal, logging out) arrives as Close.

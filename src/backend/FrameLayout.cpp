@@ -23,6 +23,7 @@ void FrameChanges::Reset(int width, int height) {
   width_ = width;
   height_ = height;
   kept_.assign(static_cast<size_t>(width) * height * 3, 0);
+  fresh_ = true;
 }
 
 namespace {
@@ -54,22 +55,42 @@ size_t LastDifference(const uint8_t* a, const uint8_t* b, size_t n) {
 }  // namespace
 
 std::vector<FrameRect> FrameChanges::Take(const uint8_t* pixels, size_t stride) {
+  return Take(pixels, stride, {FrameRect{0, 0, width_, height_}});
+}
+
+std::vector<FrameRect> FrameChanges::Take(const uint8_t* pixels, size_t stride,
+                                          const std::vector<FrameRect>& damage) {
   constexpr int kBand = 16;
   const size_t rowBytes = Stride();
   std::vector<FrameRect> rects;
   if (rowBytes == 0) return rects;
+  spanLeft_.assign(static_cast<size_t>(height_), width_);
+  spanRight_.assign(static_cast<size_t>(height_), 0);
+  auto look = [this](FrameRect r) {
+    r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_), std::min(r.y1, height_)};
+    for (int y = r.y0; y < r.y1 && r.x0 < r.x1; ++y) {
+      spanLeft_[y] = std::min(spanLeft_[y], r.x0);
+      spanRight_[y] = std::max(spanRight_[y], r.x1);
+    }
+  };
+  if (fresh_) look({0, 0, width_, height_});
+  for (const FrameRect& r : damage) look(r);
+  fresh_ = false;
   for (int top = 0; top < height_; top += kBand) {
     FrameRect band{width_, height_, 0, 0};
     for (int y = top; y < std::min(top + kBand, height_); ++y) {
-      const uint8_t* now = pixels + stride * y;
-      uint8_t* kept = kept_.data() + rowBytes * y;
-      if (std::memcmp(now, kept, rowBytes) == 0) continue;
+      if (spanRight_[y] <= spanLeft_[y]) continue;
+      const size_t from = 3 * static_cast<size_t>(spanLeft_[y]);
+      const size_t bytes = 3 * static_cast<size_t>(spanRight_[y]) - from;
+      const uint8_t* now = pixels + stride * y + from;
+      uint8_t* kept = kept_.data() + rowBytes * y + from;
+      if (std::memcmp(now, kept, bytes) == 0) continue;
       // Only the changed span of the row is scanned twice and kept anew: in play a few
       // hundred of a row's bytes change, and the rest is as kept.
-      const size_t first = FirstDifference(now, kept, rowBytes);
-      const size_t last = LastDifference(now, kept, rowBytes);
-      band.x0 = std::min(band.x0, static_cast<int>(first / 3));
-      band.x1 = std::max(band.x1, static_cast<int>((last + 2) / 3));
+      const size_t first = FirstDifference(now, kept, bytes);
+      const size_t last = LastDifference(now, kept, bytes);
+      band.x0 = std::min(band.x0, static_cast<int>((from + first) / 3));
+      band.x1 = std::max(band.x1, static_cast<int>((from + last + 2) / 3));
       band.y0 = std::min(band.y0, y);
       band.y1 = y + 1;
       std::memcpy(kept + first, now + first, last - first);

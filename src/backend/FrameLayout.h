@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "backend/Backend.h"
+
 namespace backend {
 
 // The frame's top-left corner on the area and the whole scale it is shown at.
@@ -23,10 +25,6 @@ Placement FitFrame(int areaWidth, int areaHeight, int frameWidth, int frameHeigh
 // first pixel.
 int ToFrame(int v, int origin, int scale);
 
-// A rectangle of frame pixels, columns [x0, x1) and rows [y0, y1).
-struct FrameRect {
-  int x0, y0, x1, y1;
-};
 
 // The last frame put on the device, and the parts of a new one that differ from it. A
 // back end that sends only what changed keeps one of these.
@@ -46,10 +44,17 @@ class FrameChanges {
   // columns are joined: the scene, the gauge and the text box change at different
   // times, and one box round all of them would send much that did not change.
   std::vector<FrameRect> Take(const uint8_t* pixels, size_t stride);
+  // The same, where only the damage can differ: each row is compared between the
+  // leftmost and the rightmost damage on it, and a row with none is not read. Right
+  // after Reset the whole frame is compared, since nothing of it is kept yet.
+  std::vector<FrameRect> Take(const uint8_t* pixels, size_t stride,
+                              const std::vector<FrameRect>& damage);
 
  private:
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> kept_;
+  bool fresh_ = false;  // reset, and nothing taken since
+  std::vector<int> spanLeft_, spanRight_;  // per row, the columns a Take compares
 };
 
 }  // namespace backend

@@ -83,9 +83,10 @@ void PresentIfDirty() {
   if (!w || !w->Shown()) return;
   AnnouncePlayState();
   if (!w->FrameDirty()) return;
+  const std::vector<backend::FrameRect> damage = w->Damage();
   w->ClearDirty();
   backend::Present(w->Frame().ScanLine(0), w->Frame().Stride(), w->Frame().Width(),
-                   w->Frame().Height());
+                   w->Frame().Height(), damage);
 }
 
 void ApplicationInitialize() {

@@ -54,6 +54,12 @@ void Control::Paint() {
     if (child->Showing()) child->Paint();
 }
 
+std::function<void()> Control::DamageOfArea() const {
+  return [w = window_, x = ClientLeft(), y = ClientTop(), cw = width_, ch = height_] {
+    w->MarkDirty(x, y, cw, ch);
+  };
+}
+
 void Control::Invalidate() {
   if (Showing()) Paint();
 }
@@ -65,7 +71,7 @@ Panel::Panel(Window* window, Control* parent, int left, int top, int width, int 
 void Panel::Paint() {
   Canvas frame;
   frame.Attach(&window_->Frame(), ClientLeft(), ClientTop(), width_, height_, {},
-               [w = window_] { w->MarkDirty(); });
+               DamageOfArea());
   frame.FillRect(0, 0, width_, height_, colour);
   Control::Paint();
 }
@@ -75,7 +81,7 @@ PaintBox::PaintBox(Window* window, Control* parent, int left, int top, int width
 
 Canvas& PaintBox::GetCanvas() {
   canvas_.Attach(&window_->Frame(), ClientLeft(), ClientTop(), width_, height_,
-                 [this] { return Showing(); }, [w = window_] { w->MarkDirty(); });
+                 [this] { return Showing(); }, DamageOfArea());
   return canvas_;
 }
 
@@ -133,7 +139,7 @@ void PaintButtonFace(Canvas& c, const std::string& sjisCaption, const Font& font
 void Button::Paint() {
   Canvas c;
   c.Attach(&window_->Frame(), ClientLeft(), ClientTop(), width_, height_, {},
-           [w = window_] { w->MarkDirty(); });
+           DamageOfArea());
   PaintButtonFace(c, caption_, font, pressed_, Focused());
 }
 

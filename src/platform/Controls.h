@@ -37,6 +37,8 @@ class Control {
 
  protected:
   void Invalidate();
+  // For a canvas on the control's area: marks that area of the window's frame as drawn on.
+  std::function<void()> DamageOfArea() const;
   Window* window_;
   Control* parent_;
   int left_, top_, width_, height_;

@@ -13,6 +13,7 @@
 namespace plat {
 
 Window::Window(int clientWidth, int clientHeight) : frame_(clientWidth, clientHeight) {
+  MarkDirty();
   std::string error;
   if (!backend::OpenWindow(ToUtf8(App().title), clientWidth, clientHeight, error))
     throw Error(error);
@@ -74,7 +75,30 @@ void Window::Repaint() {
   frame_.GetCanvas().FillRect(0, 0, frame_.Width(), frame_.Height(), colour);
   for (auto& c : controls_)
     if (!c->Parent() && c->Showing()) c->Paint();
-  dirty_ = true;
+  MarkDirty();
+}
+
+// The same areas are drawn again and again (the scene, the gauge, the text box), so the
+// list stays short; past a handful of areas one rectangle round them all is kept.
+void Window::MarkDirty(int x, int y, int w, int h) {
+  backend::FrameRect r{std::max(x, 0), std::max(y, 0), std::min(x + w, frame_.Width()),
+                       std::min(y + h, frame_.Height())};
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+  auto within = [](const backend::FrameRect& a, const backend::FrameRect& b) {
+    return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+  };
+  for (const backend::FrameRect& d : damage_)
+    if (within(r, d)) return;
+  std::erase_if(damage_, [&](const backend::FrameRect& d) { return within(d, r); });
+  damage_.push_back(r);
+  constexpr size_t kMostRects = 8;
+  if (damage_.size() > kMostRects) {
+    backend::FrameRect all = damage_.front();
+    for (const backend::FrameRect& d : damage_)
+      all = {std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
+             std::max(all.y1, d.y1)};
+    damage_ = {all};
+  }
 }
 
 // Paints the whole window on a copy and takes only the rectangle from it: hiding is rare,

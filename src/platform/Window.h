@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/Backend.h"
 #include "platform/Bitmap.h"
 #include "platform/Controls.h"
 
@@ -81,9 +82,13 @@ class Window {
 
   // The composed client area, 24-bit.
   Bitmap& Frame() { return frame_; }
-  bool FrameDirty() const { return dirty_; }
-  void MarkDirty() { dirty_ = true; }
-  void ClearDirty() { dirty_ = false; }
+  // Where the frame was drawn on since it was last presented, in frame pixels: a few
+  // rectangles, the controls' own areas as a rule.
+  bool FrameDirty() const { return !damage_.empty(); }
+  const std::vector<backend::FrameRect>& Damage() const { return damage_; }
+  void MarkDirty() { MarkDirty(0, 0, frame_.Width(), frame_.Height()); }
+  void MarkDirty(int x, int y, int w, int h);
+  void ClearDirty() { damage_.clear(); }
   void Repaint();  // paints every control into the frame again
   void RepaintRect(int x, int y, int w, int h);  // the same, within one rectangle
 
@@ -98,7 +103,7 @@ class Window {
   std::string caption_;
   Bitmap frame_;
   int left_ = 0, top_ = 0;
-  bool dirty_ = true;
+  std::vector<backend::FrameRect> damage_;
   bool shown_ = false;
   Button* focus_ = nullptr;
   Button* captured_ = nullptr;  // the button that took the mouse press

@@ -3,6 +3,7 @@
 // into 32-bit device pixels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -117,6 +118,48 @@ TEST(FrameChanges, FindsAChangeInEveryByteOfEveryColumn) {
   EXPECT_EQ(rects[0].x0, 0);
   EXPECT_EQ(rects[0].x1, w);
   EXPECT_EQ(std::vector<uint8_t>(changes.Pixels(), changes.Pixels() + frame.size()), frame);
+}
+
+// Only the damage is looked at, except right after a reset, when nothing is kept yet.
+TEST(FrameChanges, LooksOnlyWithinTheDamageOnceSomethingIsKept) {
+  const int w = 40, h = 30;
+  backend::FrameChanges changes;
+  changes.Reset(w, h);
+  const std::vector<uint8_t> first = Frame(w, h, 1);
+  const std::vector<FrameRect> all = changes.Take(first.data(), w * 3, {FrameRect{5, 5, 6, 6}});
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ((std::array{all[0].x0, all[0].y0, all[0].x1, all[0].y1}), (std::array{0, 0, w, h}));
+  struct Case {
+    const char* what;
+    std::vector<FrameRect> damage;
+    std::vector<std::array<int, 4>> changed;
+  } cases[] = {
+      {"none", {}, {}},
+      {"one area", {{2, 3, 9, 5}}, {{2, 3, 9, 5}}},
+      {"cut at the edges", {{-4, 28, 3, 99}}, {{0, 28, 3, 30}}},
+      // Two areas side by side in the same rows: compared from the left one's left
+      // edge to the right one's right edge.
+      {"two in a row", {{0, 0, 2, 1}, {30, 0, 32, 1}}, {{0, 0, 32, 1}}},
+      {"outside", {{50, 0, 60, 10}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    changes.Reset(w, h);
+    changes.Take(first.data(), w * 3);
+    const std::vector<uint8_t> next = Frame(w, h, 2);  // every pixel differs
+    std::vector<std::array<int, 4>> got;
+    for (const FrameRect& r : changes.Take(next.data(), w * 3, c.damage))
+      got.push_back({r.x0, r.y0, r.x1, r.y1});
+    EXPECT_EQ(got, c.changed);
+    // The kept frame took the new pixels where it looked and nowhere else.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        bool inside = false;
+        for (const auto& r : c.changed) inside |= x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
+        const size_t at = (static_cast<size_t>(y) * w + x) * 3;
+        ASSERT_EQ(changes.Pixels()[at], (inside ? next : first)[at]) << x << "," << y;
+      }
+  }
 }
 
 TEST(PutScaled, WidensEveryPixelIntoABlockInTheDevicesLayoutAndCutsAtTheEdges) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 
+#include <array>
 #include <filesystem>
 
 #include "../common/TempDir.h"
@@ -125,6 +126,42 @@ TEST_F(PaintBoxTest, DrawingStaysInsideTheBoxAndNeedsItsPageShown) {
   BitBlt(box->GetCanvas(), 0, 0, 30, 5, white.GetCanvas(), 0, 0, plat::SRCCOPY);
   box->GetCanvas().TextOut(0, 0, "x");
   EXPECT_EQ(CountValue(window->Frame(), 255), 0);
+}
+
+// What is drawn is reported as the areas of the controls drawn on, and those alone reach
+// the back end.
+TEST_F(PaintBoxTest, DrawingReportsTheBoxesAreaAndOnlyThatIsPresented) {
+  auto areas = [this] {
+    std::vector<std::array<int, 4>> out;
+    for (const backend::FrameRect& r : window->Damage()) out.push_back({r.x0, r.y0, r.x1, r.y1});
+    return out;
+  };
+  plat::ProcessMessages();  // presents the shown window
+  EXPECT_FALSE(window->FrameDirty());
+  auto* other = window->Add<plat::PaintBox>(page, 100, 50, 8, 8);
+  Bitmap white(100, 100);
+  Fill(white, 255);
+  for (int i = 0; i < 2; ++i) {
+    BitBlt(box->GetCanvas(), 2, 2, 4, 1, white.GetCanvas(), 0, 0, plat::SRCCOPY);
+    other->GetCanvas().FillRect(0, 0, 1, 1, plat::Colour{255, 255, 255});
+  }
+  using Area = std::array<int, 4>;
+  EXPECT_EQ(areas(), (std::vector<Area>{{10, 20, 40, 25}, {100, 50, 108, 58}}));
+  // A pixel drawn on the frame outside every report stays off the screen.
+  window->Frame().ScanLine(300)[3 * 300] = 255;
+  plat::ProcessMessages();
+  EXPECT_EQ(headless::FramePixels()[(22 * 400 + 12) * 3], 255);
+  EXPECT_EQ(headless::FramePixels()[(50 * 400 + 100) * 3], 255);
+  EXPECT_EQ(headless::FramePixels()[(300 * 400 + 300) * 3], 68);
+  // Past a handful of areas, one rectangle round them all.
+  for (int i = 0; i < 9; ++i) window->MarkDirty(20 * i, 100 + i, 5, 5);
+  EXPECT_EQ(areas(), (std::vector<Area>{{0, 100, 165, 113}}));
+  // A part of the window outside the frame is left out; a whole repaint is the frame.
+  window->ClearDirty();
+  window->MarkDirty(390, -10, 50, 20);
+  EXPECT_EQ(areas(), (std::vector<Area>{{390, 0, 400, 10}}));
+  window->Repaint();
+  EXPECT_EQ(areas(), (std::vector<Area>{{0, 0, 400, 312}}));
 }
 
 TEST_F(PaintBoxTest, HidingAControlRepaintsOnlyWhereItStood) {

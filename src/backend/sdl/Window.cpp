@@ -304,14 +304,15 @@ bool Fullscreen() {
                                              SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Present(const uint8_t* pixels, size_t stride, int width, int height) {
+void Present(const uint8_t* pixels, size_t stride, int width, int height,
+             const std::vector<FrameRect>& damage) {
   sdl::Screen& s = S();
   if (!s.window) return;
   if (width != s.frame.Width() || height != s.frame.Height()) {
     s.frame.Reset(width, height);
     s.surfaceWidth = s.surfaceHeight = 0;  // lay out again
   }
-  const std::vector<FrameRect> changes = s.frame.Take(pixels, stride);
+  const std::vector<FrameRect> changes = s.frame.Take(pixels, stride, damage);
   bool laidOut = false;
   sdl::Surface(laidOut);
   if (laidOut)

@@ -227,7 +227,8 @@ void SetWindowScale(int) {}
 void SetFullscreen(bool on) { JsSetFullscreen(on); }
 bool Fullscreen() { return JsFullscreen(); }
 
-void Present(const uint8_t* pixels, size_t stride, int width, int height) {
+void Present(const uint8_t* pixels, size_t stride, int width, int height,
+             const std::vector<FrameRect>& damage) {
   if (width <= 0 || height <= 0) return;
   std::vector<FrameRect> rects;
   if (width != shown.Width() || height != shown.Height()) {
@@ -237,7 +238,7 @@ void Present(const uint8_t* pixels, size_t stride, int width, int height) {
     rects = {FrameRect{0, 0, width, height}};
     rgba.assign(static_cast<size_t>(width) * height, 0);
   } else {
-    rects = shown.Take(pixels, stride);
+    rects = shown.Take(pixels, stride, damage);
     if (rects.empty()) return;
   }
   for (const FrameRect& r : rects) web::ToCanvas(pixels, stride, width, r, rgba);

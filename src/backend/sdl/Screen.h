@@ -21,7 +21,8 @@ struct Screen {
   int surfaceWidth = 0, surfaceHeight = 0;  // the window surface the frame was laid out on
   bool closePending = false;  // the game window's close request came while a box was open
   int displayFd = -1;         // the X display connection, waited on for input; -1: not X11
-  uint64_t pumpedAt = kNeverPumped;  // SDL's clock at the last look for input
+  uint64_t pumpedAt = kNeverPumped;  // SDL's clock when all input was last known read
+  uint64_t pumpedFully = 0;          // SDL's clock at SDL's last pump
   // Fullscreen done by the back end itself, where no window manager would do it: the
   // window without a frame over the whole display, and where it was before.
   bool ownFullscreen = false;

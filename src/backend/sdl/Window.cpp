@@ -94,16 +94,25 @@ void Show(const std::vector<FrameRect>& rects) {
 // system calls each, and a wake-up of the game's loop looks for input before its timers
 // fire and again before it waits. Without a pad, input reaches the program only through
 // the display connection, which the wait watches: a second pump in the same millisecond
-// finds nothing the wait would miss. A pad's buttons are read by pumping alone.
+// finds nothing the wait would miss, and neither does one after a wait that ran out with
+// nothing on the connection. A pad's buttons are read by pumping alone.
 bool PumpedJustNow() { return S().pads.empty() && S().pumpedAt == SDL_GetTicks64(); }
+
+void Pump() {
+  SDL_PumpEvents();
+  S().pumpedAt = S().pumpedFully = SDL_GetTicks64();
+}
 
 bool NextEvent(SDL_Event& e) {
   if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
   if (PumpedJustNow()) return false;
-  SDL_PumpEvents();
-  S().pumpedAt = SDL_GetTicks64();
+  Pump();
   return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
+
+// SDL's pump also does what no input announces: it keeps the screen saver away (every 30
+// s) and finds a pad plugged in. It runs at least this often.
+constexpr uint64_t kPumpAtLeastEveryMs = 250;
 
 int ModsOf(Uint16 m) {
   return ((m & KMOD_CTRL) ? kModCtrl : 0) | ((m & KMOD_ALT) ? kModAlt : 0) |
@@ -395,13 +404,15 @@ void WaitInput(int64_t deadline) {
   // Reads what the connection holds and sends what we queued; pumped a moment ago, what
   // came since is in the connection, or in Xlib's queue when a reply was awaited.
   if (!sdl::PumpedJustNow())
-    SDL_PumpEvents();
+    sdl::Pump();
   else if (sdl::FlushDisplay(S().window))
     return;
   if (S().closePending || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   pollfd connection{S().displayFd, POLLIN, 0};
-  poll(&connection, 1, timeout);
-  S().pumpedAt = sdl::kNeverPumped;  // what woke us is read by the next look
+  const bool ranOut = poll(&connection, 1, timeout) == 0;
+  const uint64_t now = SDL_GetTicks64();
+  // What woke us is read by the next look; a wait that ran out brought nothing to read.
+  S().pumpedAt = ranOut && now - S().pumpedFully < sdl::kPumpAtLeastEveryMs ? now : sdl::kNeverPumped;
 }
 
 int64_t NowMs() { return static_cast<int64_t>(SDL_GetTicks64()); }

@@ -63,16 +63,22 @@ void Canvas::Attach(Bitmap* target, int left, int top, int w, int h,
 
 namespace {
 
-// AND or OR a run of bytes, eight at a time: a scene frame is mostly these two.
+// AND or OR a run of bytes, 32 at a time in the widest registers every build has (the
+// compiler's vectors, two SSE2 registers on a PC): a scene frame is mostly these two.
 template <class Op>
 void Combine(uint8_t* out, const uint8_t* in, size_t n, Op op) {
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
   size_t k = 0;
-  for (; k + 8 <= n; k += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, out + k, 8);
-    std::memcpy(&b, in + k, 8);
-    a = op(a, b);
-    std::memcpy(out + k, &a, 8);
+  for (; k + 32 <= n; k += 32) {
+    Bytes16 a0, a1, b0, b1;
+    std::memcpy(&a0, out + k, 16);
+    std::memcpy(&a1, out + k + 16, 16);
+    std::memcpy(&b0, in + k, 16);
+    std::memcpy(&b1, in + k + 16, 16);
+    a0 = op(a0, b0);
+    a1 = op(a1, b1);
+    std::memcpy(out + k, &a0, 16);
+    std::memcpy(out + k + 16, &a1, 16);
   }
   for (; k < n; ++k) out[k] = static_cast<uint8_t>(op(out[k], in[k]));
 }
@@ -193,10 +199,10 @@ void BitBlt(Canvas& dst, int dx, int dy, int w, int h, const Canvas& src, int sx
         std::memmove(out, in, bytes);
         break;
       case SRCAND:
-        Combine(out, in, bytes, [](uint64_t a, uint64_t b) { return a & b; });
+        Combine(out, in, bytes, [](auto a, auto b) { return a & b; });
         break;
       case SRCPAINT:
-        Combine(out, in, bytes, [](uint64_t a, uint64_t b) { return a | b; });
+        Combine(out, in, bytes, [](auto a, auto b) { return a | b; });
         break;
     }
   }

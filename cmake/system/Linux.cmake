@@ -16,15 +16,42 @@ set(QV_SYSTEM_TESTS ON)
 set(QV_SYSTEM_BENCH ON)
 
 # Xlib: the back end waits on the X connection and looks for a window manager itself.
-# FluidSynth: the back end plays the music through it with settings of its own.
+# SDL_mixer and FluidSynth: the back end plays its sounds through the mixer and the music
+# through FluidSynth with settings of its own. Both are loaded when the first sound plays
+# (OnDemandLibraries.cpp), by the names the dynamic linker knows them by, and the package
+# depends on the packages that hold them.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(X11LIB REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+# qv_on_demand(NAME LIBRARY_DIRS): QV_<NAME>_SONAME and QV_<NAME>_PACKAGE of libNAME.so.
+function(qv_on_demand name dirs)
+  string(TOUPPER ${name} var)
+  find_library(QV_${var}_FILE NAMES ${name} HINTS ${dirs} REQUIRED)
+  execute_process(COMMAND objdump -p ${QV_${var}_FILE} OUTPUT_VARIABLE dump)
+  if(NOT dump MATCHES "SONAME +([^\n]+)")
+    message(FATAL_ERROR "cannot read the library name of ${QV_${var}_FILE} (objdump)")
+  endif()
+  set(QV_${var}_SONAME ${CMAKE_MATCH_1} PARENT_SCOPE)
+  file(REAL_PATH ${QV_${var}_FILE} real)
+  execute_process(COMMAND dpkg -S ${real} OUTPUT_VARIABLE owner RESULT_VARIABLE unowned
+    ERROR_QUIET)
+  string(REGEX REPLACE ":.*" "" package "${owner}")
+  if(unowned OR NOT package)
+    message(FATAL_ERROR "no Debian package holds ${real}")
+  endif()
+  set(QV_${var}_PACKAGE ${package} PARENT_SCOPE)
+endfunction()
+qv_on_demand(SDL2_mixer "${SDL2MIXER_LIBRARY_DIRS}")
+qv_on_demand(fluidsynth "${FLUIDSYNTH_LIBRARY_DIRS}")
 file(GLOB QV_SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/sdl/*.cpp)
 add_library(qv_backend_sdl STATIC ${QV_SDL_SOURCES})
 target_link_libraries(qv_backend_sdl PUBLIC qv_backend_common PkgConfig::SDL2
-  PkgConfig::SDL2MIXER PkgConfig::X11LIB PkgConfig::FLUIDSYNTH)
+  PkgConfig::X11LIB ${CMAKE_DL_LIBS})
+target_include_directories(qv_backend_sdl SYSTEM PUBLIC ${SDL2MIXER_INCLUDE_DIRS}
+  ${FLUIDSYNTH_INCLUDE_DIRS})
+target_compile_definitions(qv_backend_sdl PRIVATE
+  QV_MIXER_LIBRARY="${QV_SDL2_MIXER_SONAME}" QV_FLUIDSYNTH_LIBRARY="${QV_FLUIDSYNTH_SONAME}")
 
 add_executable(quorvane ${CMAKE_SOURCE_DIR}/src/main.cpp)
 qv_link_game(quorvane qv_backend_sdl)

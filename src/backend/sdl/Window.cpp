@@ -412,7 +412,8 @@ void WaitInput(int64_t deadline) {
   const bool ranOut = poll(&connection, 1, timeout) == 0;
   const uint64_t now = SDL_GetTicks64();
   // What woke us is read by the next look; a wait that ran out brought nothing to read.
-  S().pumpedAt = ranOut && now - S().pumpedFully < sdl::kPumpAtLeastEveryMs ? now : sdl::kNeverPumped;
+  const bool pumpDue = now - S().pumpedFully >= sdl::kPumpAtLeastEveryMs;
+  S().pumpedAt = ranOut && !pumpDue ? now : sdl::kNeverPumped;
 }
 
 int64_t NowMs() { return static_cast<int64_t>(SDL_GetTicks64()); }

@@ -403,10 +403,12 @@ void WaitInput(int64_t deadline) {
   }
   // Reads what the connection holds and sends what we queued; pumped a moment ago, what
   // came since is in the connection, or in Xlib's queue when a reply was awaited.
-  if (!sdl::PumpedJustNow())
+  if (!sdl::PumpedJustNow()) {
     sdl::Pump();
-  else if (sdl::FlushDisplay(S().window))
+  } else if (sdl::FlushDisplay(S().window)) {
+    S().pumpedAt = sdl::kNeverPumped;  // the next look pumps them into SDL's queue
     return;
+  }
   if (S().closePending || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   pollfd connection{S().displayFd, POLLIN, 0};
   const bool ranOut = poll(&connection, 1, timeout) == 0;

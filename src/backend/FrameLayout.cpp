@@ -19,6 +19,16 @@ int ToFrame(int v, int origin, int scale) {
   return d >= 0 ? d / scale : -((-d + scale - 1) / scale);
 }
 
+void CopyRects(const uint8_t* from, size_t fromStride, int width, int height,
+               const std::vector<FrameRect>& rects, uint8_t* to, size_t toStride) {
+  for (const FrameRect& r : rects) {
+    const int x0 = std::max(r.x0, 0), x1 = std::min(r.x1, width);
+    for (int y = std::max(r.y0, 0); y < std::min(r.y1, height) && x0 < x1; ++y)
+      std::memcpy(to + toStride * y + 3 * x0, from + fromStride * y + 3 * x0,
+                  3 * static_cast<size_t>(x1 - x0));
+  }
+}
+
 void FrameChanges::Reset(int width, int height) {
   width_ = width;
   height_ = height;

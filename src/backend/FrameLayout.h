@@ -26,6 +26,11 @@ Placement FitFrame(int areaWidth, int areaHeight, int frameWidth, int frameHeigh
 int ToFrame(int v, int origin, int scale);
 
 
+// Copies the rectangles (cut to the frame) of one frame of width x height pixels into
+// another, each with its own row pitch: for a back end that keeps the frame to draw later.
+void CopyRects(const uint8_t* from, size_t fromStride, int width, int height,
+               const std::vector<FrameRect>& rects, uint8_t* to, size_t toStride);
+
 // The last frame put on the device, and the parts of a new one that differ from it. A
 // back end that sends only what changed keeps one of these.
 class FrameChanges {

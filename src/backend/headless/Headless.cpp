@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <map>
 
+#include "backend/FrameLayout.h"
+
 namespace headless {
 
 void ResetAudio();
@@ -174,18 +176,13 @@ std::vector<std::string> PreferredLanguages() { return S().languages; }
 void Present(const uint8_t* pixels, size_t stride, int width, int height,
              const std::vector<FrameRect>& damage) {
   auto& s = S();
-  std::vector<FrameRect> copied = damage;
-  if (width != s.frameWidth || height != s.frameHeight || s.frame.empty())
-    copied = {FrameRect{0, 0, width, height}};
+  const bool whole = width != s.frameWidth || height != s.frameHeight || s.frame.empty();
   s.frameWidth = width;
   s.frameHeight = height;
   s.frame.resize(static_cast<size_t>(width) * height * 3);
-  for (const FrameRect& r : copied) {
-    const int x0 = std::max(r.x0, 0), x1 = std::min(r.x1, width);
-    for (int y = std::max(r.y0, 0); y < std::min(r.y1, height) && x0 < x1; ++y)
-      std::copy_n(pixels + stride * y + 3 * x0, 3 * static_cast<size_t>(x1 - x0),
-                  s.frame.begin() + (static_cast<ptrdiff_t>(y) * width + x0) * 3);
-  }
+  const std::vector<FrameRect> all{{0, 0, width, height}};
+  CopyRects(pixels, stride, width, height, whole ? all : damage, s.frame.data(),
+            static_cast<size_t>(width) * 3);
 }
 
 bool PollInput(InputEvent& event) {

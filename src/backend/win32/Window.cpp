@@ -355,19 +355,13 @@ void Present(const uint8_t* pixels, size_t stride, int width, int height,
              const std::vector<FrameRect>& damage) {
   State& s = S();
   if (!s.window || width <= 0 || height <= 0) return;
-  std::vector<FrameRect> copied = damage;
-  if (width != s.frameWidth || height != s.frameHeight || s.frame.empty())
-    copied = {FrameRect{0, 0, width, height}};
+  const bool whole = width != s.frameWidth || height != s.frameHeight || s.frame.empty();
   s.frameWidth = width;
   s.frameHeight = height;
   s.frameStride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
   s.frame.resize(s.frameStride * height);
-  for (const FrameRect& r : copied) {
-    const int x0 = std::max(r.x0, 0), x1 = std::min(r.x1, width);
-    for (int y = std::max(r.y0, 0); y < std::min(r.y1, height) && x0 < x1; ++y)
-      std::memcpy(s.frame.data() + s.frameStride * y + 3 * x0, pixels + stride * y + 3 * x0,
-                  3 * static_cast<size_t>(x1 - x0));
-  }
+  const std::vector<FrameRect> all{{0, 0, width, height}};
+  CopyRects(pixels, stride, width, height, whole ? all : damage, s.frame.data(), s.frameStride);
   InvalidateRect(s.window, nullptr, FALSE);
   UpdateWindow(s.window);
 }

@@ -4,9 +4,9 @@
 # first_frame started them). Sourced after $src and $scratch are set.
 source "$src/tests/common/window-tests.sh"
 
-clk_tck=$(getconf CLK_TCK)
-# Processor time of a whole process (all its threads), in clock ticks.
-ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+# cpu_ns PID: processor time of a whole process (all its threads), in nanoseconds.
+g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$scratch/cpu_time" "$src/bench/realgame/CpuTime.cpp"
+cpu_ns() { "$scratch/cpu_time" "$1"; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
   printf "%7.1f (min %.1f, max %.1f)", m, v[1], v[NR] }'; }

@@ -74,18 +74,18 @@ cpu() {
   shift
   local before=() after=()
   t0=$(now_ms)
-  for pid in "$@"; do before+=("$([ "$pid" = - ] && echo - || ticks "$pid")"); done
+  for pid in "$@"; do before+=("$([ "$pid" = - ] && echo - || cpu_ns "$pid")"); done
   sleep "$seconds"
   t1=$(now_ms)
-  for pid in "$@"; do after+=("$([ "$pid" = - ] && echo - || ticks "$pid")"); done
+  for pid in "$@"; do after+=("$([ "$pid" = - ] && echo - || cpu_ns "$pid")"); done
   local i out=
   for i in "${!before[@]}"; do
     if [ "${before[i]}" = - ]; then
       out+="       -"
       continue
     fi
-    out+=$(awk -v p=$((after[i] - before[i])) -v ms=$((t1 - t0)) -v hz="$clk_tck" \
-      'BEGIN { printf "%7.2f%%", 100000 * p / hz / ms }')
+    out+=$(awk -v p=$((after[i] - before[i])) -v ms=$((t1 - t0)) \
+      'BEGIN { printf "%7.2f%%", p / 1e4 / ms }')
   done
   echo "$out"
 }

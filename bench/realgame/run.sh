@@ -68,11 +68,11 @@ play_folder "$story_tool"
 # cpu PID SECONDS: "PROGRAM% XSERVER%" of one core over the next SECONDS.
 cpu() {
   local pid=$1 t0 p0 x0 t1 p1 x1
-  t0=$(now_ms) p0=$(ticks "$pid") x0=$(ticks "$xvfb_pid")
+  t0=$(now_ms) p0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid")
   sleep "$2"
-  t1=$(now_ms) p1=$(ticks "$pid") x1=$(ticks "$xvfb_pid")
-  awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v ms=$((t1 - t0)) -v hz="$clk_tck" \
-    'BEGIN { printf "%6.2f%% %6.2f%%", 100000 * p / hz / ms, 100000 * x / hz / ms }'
+  t1=$(now_ms) p1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid")
+  awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v ms=$((t1 - t0)) \
+    'BEGIN { printf "%6.2f%% %6.2f%%", p / 1e4 / ms, x / 1e4 / ms }'
 }
 
 # start TITLE PROGRAM...: starts it in the play folder and waits for its first frame

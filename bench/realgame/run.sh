@@ -6,8 +6,9 @@
 #     frame reaching the X server (targets: first frame within 150 ms);
 #   - the processor time the program uses per second of wall time, as a percentage of one
 #     core, all its threads counted: on the title page while the title fades and once it
-#     is still (target: at most 1%), and in play after START (target: at most 3%). The X
-#     server's own share over the same seconds is printed beside it;
+#     is still (target: at most 1%), START with the 3 s after it, and in play from then
+#     on (target: at most 3%). The X server's own share over the same seconds is printed
+#     beside it;
 #   - at 1x and at 2x (the window's scale set through the player's settings file);
 #   - the resident memory of the game on the title page and in play, anonymous (its own
 #     heap) and file-backed (program and libraries), and how many GL libraries it maps
@@ -152,7 +153,9 @@ measure_game() {
   local win
   win=$(xdotool search --name '^Quorvane$' | head -n1)
   xdotool mousemove --window "$win" $((358 * n)) $((276 * n)) click 1
-  sleep 1
+  # The first play of the tune is rendered whole at START, in a burst of some hundred
+  # milliseconds (longer on a busy machine); play is measured once it is over.
+  row "game ${n}x $label, START and the 3 s after it" "$(cpu "$pid" 3)"
   local figures play_memory
   figures=$(cpu "$pid" "$seconds")
   row "game ${n}x $label, in play" "$figures"

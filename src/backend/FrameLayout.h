@@ -25,7 +25,6 @@ Placement FitFrame(int areaWidth, int areaHeight, int frameWidth, int frameHeigh
 // first pixel.
 int ToFrame(int v, int origin, int scale);
 
-
 // Copies the rectangles (cut to the frame) of one frame of width x height pixels into
 // another, each with its own row pitch: for a back end that keeps the frame to draw later.
 void CopyRects(const uint8_t* from, size_t fromStride, int width, int height,

@@ -37,6 +37,21 @@ int64_t EarliestDue() {
   return due;
 }
 
+// Whether a slot fires in a pass at now. A slot is due once more than Interval ms have
+// passed since LastTick; in a pass that fires a due slot anyway, a slot that would be due
+// within the next RideAlongMs ms fires with it. That lets the 50 ms scene share the
+// 100 ms slots' wake-ups, which halves how often the thread wakes from a sleep in play:
+// the 100 ms slots lead and keep their 101 ms, and every other scene frame comes a few ms
+// early, so that the scene averages 50.5 ms instead of 51. The margin is wider than
+// one ms because a wake-up can come a ms or two after the time it asked for.
+constexpr int64_t RideAlongMs = 5;
+
+bool Fires(const TimerSlot& s, int64_t now, bool passFires) {
+  if (!s.Callback || s.Interval <= 0) return false;
+  const int64_t waited = now - s.LastTick;
+  return waited > s.Interval || (passFires && waited > s.Interval - RideAlongMs);
+}
+
 }  // namespace
 
 void SetSlotInterval(int32_t slot, int32_t interval) {
@@ -64,11 +79,12 @@ void ClearSlotsAndStartLoop(plat::Window* window) {
   plat::PostMessage(window, StartLoopMessage, 0, 0);
 }
 
-// One pass: pump every pending message, read the clock once, fire each due slot in
-// ascending order with that one reading as its LastTick. When a pass took no message,
-// the loop waits for input or the earliest due time instead of spinning; the wait ends at
-// once when a callback posted a message, input is waiting or a slot is already due
-// again, so a pass that only fired slots needs no second look before it sleeps.
+// One pass: pump every pending message, read the clock once, fire each due slot (and
+// those that ride along, see Fires) in ascending order with that one reading as its
+// LastTick. When a pass took no message, the loop waits for input or the earliest due
+// time instead of spinning; the wait ends at once when a callback posted a message, input
+// is waiting or a slot is already due again, so a pass that only fired slots needs no
+// second look before it sleeps.
 // An error out of a callback is shown like one out of a click handler, and the loop
 // goes on.
 void MainLoop() {
@@ -77,10 +93,11 @@ void MainLoop() {
     const bool tookMessages = plat::ProcessMessages();
     const int64_t now = plat::Now();
     const size_t count = SlotTable.size();
+    bool passFires = false;
+    for (size_t i = 0; i < count && !passFires; ++i) passFires = Fires(SlotTable[i], now, false);
     for (size_t i = 0; i < count; ++i) {
-      const TimerSlot& s = SlotTable[i];
-      if (!s.Callback || s.Interval <= 0 || now - s.LastTick <= s.Interval) continue;
-      const SlotCallback callback = s.Callback;  // the callback may grow the table
+      if (!Fires(SlotTable[i], now, passFires)) continue;
+      const SlotCallback callback = SlotTable[i].Callback;  // the callback may grow the table
       plat::RunShowingError(callback);
       SlotTable[i].LastTick = now;
     }

@@ -39,6 +39,28 @@ TEST_F(MainLoopTest, FiresOnlyWhenElapsedIsStrictlyGreater) {
   EXPECT_EQ(fired, (std::vector<int64_t>{kStart + 101, kStart + 202, kStart + 303}));
 }
 
+std::vector<int64_t> firedIn[3];
+template <int N>
+void RecordIn() {
+  firedIn[N].push_back(plat::Now());
+}
+
+TEST_F(MainLoopTest, ASlotDueWithinAFewMsRidesAlongWithADueOne) {
+  for (auto& f : firedIn) f.clear();
+  SetSlot(3, 100, RecordIn<1>);
+  headless::Advance(3);
+  SetSlot(2, 50, RecordIn<0>);  // the scene, 3 ms behind the first 100 ms slot
+  headless::Advance(7);
+  SetSlot(4, 100, RecordIn<2>);  // 10 ms behind: too far to ride along
+  RunUntil(kStart + 320);
+  // Every other scene frame shares the first slot's wake-up, a few ms early; the 100 ms
+  // slots keep their 101 ms.
+  EXPECT_EQ(firedIn[0], (std::vector<int64_t>{kStart + 54, kStart + 101, kStart + 152,
+                                              kStart + 202, kStart + 253, kStart + 303}));
+  EXPECT_EQ(firedIn[1], (std::vector<int64_t>{kStart + 101, kStart + 202, kStart + 303}));
+  EXPECT_EQ(firedIn[2], (std::vector<int64_t>{kStart + 111, kStart + 212, kStart + 313}));
+}
+
 void Stall() {
   Record();
   if (fired.size() == 1) headless::Advance(1000);

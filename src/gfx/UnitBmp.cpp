@@ -37,6 +37,14 @@ constexpr int ScrollStep = 20;
 constexpr int ShakeRange = 5;  // the sprite shakes by 0..4 pixels each way
 constexpr uint8_t PageGrey = 68;
 
+// The part of a sprite that has opaque pixels, as [x0, x1) x [y0, y1) of the sprite's own
+// pixels. Outside it the mask is white and the keyed image black, so the AND and the OR
+// leave the backdrop as it is there and the scene's transfers need only cover the box.
+struct OpaqueBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+OpaqueBox SpriteBox[2];
+
 APT BackBufferRows, SpriteImageRows[2], SpriteMaskRows[2], NoiseStripRows, TextCanvasRows,
     TextBackdropRows, GaugeCanvasRows, GaugeEmptyRows, GaugeFullRows, GuideBufferRows,
     GuideImage0Rows, GuideImage1Rows;
@@ -66,10 +74,12 @@ void SetPixel(uint8_t* row, int x, uint8_t b, uint8_t g, uint8_t r) {
 // Turns the key colour of a sprite black and builds its mask: white where the sprite is
 // transparent, black where it is opaque. Drawing the mask with AND and then the sprite
 // with OR puts the figure over any background. Each sprite is keyed over its own size, so
-// sprites of different sizes never read or write past their rows.
-void KeySprite(plat::Bitmap& sprite, APT& spriteRows, APT& maskRows,
-               const uint8_t (&key)[3]) {
+// sprites of different sizes never read or write past their rows. Returns the box of the
+// opaque pixels (empty when there are none).
+OpaqueBox KeySprite(plat::Bitmap& sprite, APT& spriteRows, APT& maskRows,
+                    const uint8_t (&key)[3]) {
   const int w = sprite.Width(), h = sprite.Height();
+  OpaqueBox box{w, h, 0, 0};
   for (int y = 0; y < h; ++y) {
     uint8_t* s = spriteRows.at(static_cast<size_t>(y));
     uint8_t* m = maskRows.at(static_cast<size_t>(y));
@@ -80,9 +90,12 @@ void KeySprite(plat::Bitmap& sprite, APT& spriteRows, APT& maskRows,
         SetPixel(m, x, 255, 255, 255);
       } else {
         SetPixel(m, x, 0, 0, 0);
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
+               std::max(box.y1, y + 1)};
       }
     }
   }
+  return box.x0 < box.x1 ? box : OpaqueBox{};
 }
 
 // The colour of pixel (0, 0), or black for an image without pixels.
@@ -157,7 +170,7 @@ void BuildImages() {
   uint8_t key[2][3];
   for (int k = 0; k < 2; ++k) ReadKeyColour(*SpriteImage[k], SpriteImageRows[k], key[k]);
   for (int k = 0; k < 2; ++k)
-    KeySprite(*SpriteImage[k], SpriteImageRows[k], SpriteMaskRows[k], key[k]);
+    SpriteBox[k] = KeySprite(*SpriteImage[k], SpriteImageRows[k], SpriteMaskRows[k], key[k]);
 
   // Two equal halves, so that a scene-wide window at any offset is one block transfer.
   SetupBitmap(*NoiseStrip, NoiseStripRows, 2 * SceneW, SceneH);
@@ -219,10 +232,13 @@ void DrawScene() {
     const int rx = calm ? ShakeRange / 2 : plat::Random(ShakeRange);
     const int ry = calm ? ShakeRange / 2 : plat::Random(ShakeRange);
     const int k = CheckedSpeaker();
-    // Where a sprite smaller than the window has no pixels, the transfers are clipped
-    // and the backdrop stays.
-    Blt(BackBuffer, 0, 0, SceneW, SceneH, SpriteMask[k], rx, ry, plat::SRCAND);
-    Blt(BackBuffer, 0, 0, SceneW, SceneH, SpriteImage[k], rx, ry, plat::SRCPAINT);
+    // The sprite's pixel (rx, ry) goes to the scene's corner. Only its opaque box is
+    // transferred; where a sprite smaller than the window has no pixels, the transfers
+    // are clipped and the backdrop stays.
+    const OpaqueBox& b = SpriteBox[k];
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    Blt(BackBuffer, b.x0 - rx, b.y0 - ry, w, h, SpriteMask[k], b.x0, b.y0, plat::SRCAND);
+    Blt(BackBuffer, b.x0 - rx, b.y0 - ry, w, h, SpriteImage[k], b.x0, b.y0, plat::SRCPAINT);
   }
   CopyToPaint(&TForm1::PntMain, BackBuffer, SceneW, SceneH);
   DrawGuides();

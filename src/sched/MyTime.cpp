@@ -1,5 +1,7 @@
 #include "sched/MyTime.h"
 
+#include <algorithm>
+
 #include "platform/Errors.h"
 #include "platform/Toolkit.h"
 
@@ -37,19 +39,26 @@ int64_t EarliestDue() {
   return due;
 }
 
-// Whether a slot fires in a pass at now. A slot is due once more than Interval ms have
-// passed since LastTick; in a pass that fires a due slot anyway, a slot that would be due
-// within the next RideAlongMs ms fires with it. That lets the 50 ms scene share the
-// 100 ms slots' wake-ups, which halves how often the thread wakes from a sleep in play:
-// the 100 ms slots lead and keep their 101 ms, and every other scene frame comes a few ms
-// early, so that the scene averages 50.5 ms instead of 51. The margin is wider than
-// one ms because a wake-up can come a ms or two after the time it asked for.
+// Whether a slot is due at now: more than Interval ms have passed since LastTick.
+bool Due(const TimerSlot& s, int64_t now) {
+  return s.Callback && s.Interval > 0 && now - s.LastTick > s.Interval;
+}
+
+// Whether a slot fires in a pass at now whose longest due interval is lead (0: none is
+// due). Besides the due slots, a slot that would be due within the next RideAlongMs ms
+// fires with them when its interval is no longer than lead. That lets the 50 ms scene
+// share the 100 ms slots' wake-ups, which halves how often the thread wakes from a sleep
+// in play: the 100 ms slots lead and keep their 101 ms, and every other scene frame comes
+// a few ms early, so that the scene averages 50.5 ms instead of 51. A slot never comes
+// early for a shorter one (the authors' 10 ms reload check would otherwise hurry the
+// scene and the drain). The margin is wider than one ms because a wake-up can come a ms
+// or two after the time it asked for.
 constexpr int64_t RideAlongMs = 5;
 
-bool Fires(const TimerSlot& s, int64_t now, bool passFires) {
-  if (!s.Callback || s.Interval <= 0) return false;
-  const int64_t waited = now - s.LastTick;
-  return waited > s.Interval || (passFires && waited > s.Interval - RideAlongMs);
+bool Fires(const TimerSlot& s, int64_t now, int32_t lead) {
+  if (Due(s, now)) return true;
+  return s.Callback && s.Interval > 0 && s.Interval <= lead &&
+         now - s.LastTick > s.Interval - RideAlongMs;
 }
 
 }  // namespace
@@ -93,10 +102,11 @@ void MainLoop() {
     const bool tookMessages = plat::ProcessMessages();
     const int64_t now = plat::Now();
     const size_t count = SlotTable.size();
-    bool passFires = false;
-    for (size_t i = 0; i < count && !passFires; ++i) passFires = Fires(SlotTable[i], now, false);
+    int32_t lead = 0;
+    for (const TimerSlot& s : SlotTable)
+      if (Due(s, now)) lead = std::max(lead, s.Interval);
     for (size_t i = 0; i < count; ++i) {
-      if (!Fires(SlotTable[i], now, passFires)) continue;
+      if (!Fires(SlotTable[i], now, lead)) continue;
       const SlotCallback callback = SlotTable[i].Callback;  // the callback may grow the table
       plat::RunShowingError(callback);
       SlotTable[i].LastTick = now;

@@ -61,6 +61,21 @@ TEST_F(MainLoopTest, ASlotDueWithinAFewMsRidesAlongWithADueOne) {
   EXPECT_EQ(firedIn[2], (std::vector<int64_t>{kStart + 111, kStart + 212, kStart + 313}));
 }
 
+TEST_F(MainLoopTest, NoSlotComesEarlyForAShorterOne) {
+  for (auto& f : firedIn) f.clear();
+  SetSlot(2, 50, RecordIn<0>);
+  headless::Advance(4);
+  SetSlot(6, 10, RecordIn<1>);  // wakes the loop every 11 ms, 3 ms before the scene is due
+  RunUntil(kStart + 160);
+  EXPECT_EQ(firedIn[0], (std::vector<int64_t>{kStart + 51, kStart + 102, kStart + 153}));
+  // The short slot rides along with the scene when it is a few ms from due.
+  EXPECT_EQ(firedIn[1], (std::vector<int64_t>{kStart + 15, kStart + 26, kStart + 37,
+                                              kStart + 48, kStart + 59, kStart + 70,
+                                              kStart + 81, kStart + 92, kStart + 102,
+                                              kStart + 113, kStart + 124, kStart + 135,
+                                              kStart + 146, kStart + 153}));
+}
+
 void Stall() {
   Record();
   if (fired.size() == 1) headless::Advance(1000);

@@ -99,6 +99,14 @@ function line(what, value, unit, target) {
       await until('the tune', () => featured.evaluate(() => !!window.audio && window.audio.state === 'running'));
       await new Promise((r) => setTimeout(r, 2000));
       line(`  with the game's music and pad listening`, await browserUse(t.browser), '% of a core');
+      // The music and the pads on a page that draws nothing: what any page that plays the
+      // tune and listens for pads pays before it shows a picture.
+      const still = await t.open({query: 'trivial.html?still&music-and-pads'});
+      await featured.close();
+      await still.mouse.click(5, 5);
+      await until('the tune', () => still.evaluate(() => !!window.audio && window.audio.state === 'running'));
+      await new Promise((r) => setTimeout(r, 2000));
+      line(`  the same page still, with music and pads`, await browserUse(t.browser), '% of a core');
     }, {quiet: true, prepare: (site) => fs.copyFileSync(trivial, path.join(site, 'trivial.html'))});
 
     await run('play', async (t) => {

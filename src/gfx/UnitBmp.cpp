@@ -11,7 +11,6 @@
 #include "platform/Text.h"
 #include "story/UnitStory.h"
 
-plat::Bitmap* BackBuffer = nullptr;
 plat::Bitmap* SpriteImage[2] = {nullptr, nullptr};
 plat::Bitmap* SpriteMask[2] = {nullptr, nullptr};
 plat::Bitmap* NoiseStrip = nullptr;
@@ -45,9 +44,9 @@ struct OpaqueBox {
 };
 OpaqueBox SpriteBox[2];
 
-APT BackBufferRows, SpriteImageRows[2], SpriteMaskRows[2], NoiseStripRows, TextCanvasRows,
-    TextBackdropRows, GaugeCanvasRows, GaugeEmptyRows, GaugeFullRows, GuideBufferRows,
-    GuideImage0Rows, GuideImage1Rows;
+APT SpriteImageRows[2], SpriteMaskRows[2], NoiseStripRows, TextCanvasRows, TextBackdropRows,
+    GaugeCanvasRows, GaugeEmptyRows, GaugeFullRows, GuideBufferRows, GuideImage0Rows,
+    GuideImage1Rows;
 
 // Every bitmap with its table, in the order of creation and release.
 struct Slot {
@@ -55,13 +54,13 @@ struct Slot {
   APT* table;
 };
 const Slot AllImages[] = {
-    {&BackBuffer, &BackBufferRows},     {&SpriteImage[0], &SpriteImageRows[0]},
-    {&SpriteImage[1], &SpriteImageRows[1]}, {&SpriteMask[0], &SpriteMaskRows[0]},
-    {&SpriteMask[1], &SpriteMaskRows[1]}, {&NoiseStrip, &NoiseStripRows},
-    {&TextCanvas, &TextCanvasRows},     {&TextBackdrop, &TextBackdropRows},
-    {&GaugeCanvas, &GaugeCanvasRows},   {&GaugeEmpty, &GaugeEmptyRows},
-    {&GaugeFull, &GaugeFullRows},       {&GuideBuffer, &GuideBufferRows},
-    {&GuideImage0, &GuideImage0Rows},   {&GuideImage1, &GuideImage1Rows},
+    {&SpriteImage[0], &SpriteImageRows[0]}, {&SpriteImage[1], &SpriteImageRows[1]},
+    {&SpriteMask[0], &SpriteMaskRows[0]},   {&SpriteMask[1], &SpriteMaskRows[1]},
+    {&NoiseStrip, &NoiseStripRows},         {&TextCanvas, &TextCanvasRows},
+    {&TextBackdrop, &TextBackdropRows},     {&GaugeCanvas, &GaugeCanvasRows},
+    {&GaugeEmpty, &GaugeEmptyRows},         {&GaugeFull, &GaugeFullRows},
+    {&GuideBuffer, &GuideBufferRows},       {&GuideImage0, &GuideImage0Rows},
+    {&GuideImage1, &GuideImage1Rows},
 };
 
 void SetPixel(uint8_t* row, int x, uint8_t b, uint8_t g, uint8_t r) {
@@ -126,6 +125,13 @@ void CopyToPaint(plat::PaintBox* TForm1::*box, plat::Bitmap* from, int w, int h)
                  plat::SRCCOPY);
 }
 
+// One block transfer onto the scene's paint box, if the window exists.
+void BltToScene(int dx, int dy, int w, int h, plat::Bitmap* src, int sx, int sy,
+                plat::RasterOp op) {
+  if (Form1 && Form1->PntMain && src)
+    plat::BitBlt(Form1->PntMain->GetCanvas(), dx, dy, w, h, src->GetCanvas(), sx, sy, op);
+}
+
 int CheckedSpeaker() {
   if (Speaker < 0 || Speaker > 1) throw plat::RangeError();
   return Speaker;
@@ -156,8 +162,6 @@ void FreeImages() {
 }
 
 void BuildImages() {
-  SetupBitmap(*BackBuffer, BackBufferRows, SceneW, SceneH);
-
   // A missing or malformed file raises the loader's error, which names the file.
   SpriteImage[0]->LoadFromFile("dat\\kestrun.bmp");
   SpriteImage[1]->LoadFromFile("dat\\tortoise.bmp");
@@ -226,7 +230,9 @@ void DrawScene() {
   // With reduced motion the backdrop stands still and the speaker stands in the middle of
   // where it would shake.
   const bool calm = plat::ReducedMotion();
-  Blt(BackBuffer, 0, 0, SceneW, SceneH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
+  // The scene is composed on its paint box itself: the window shows its frame only after
+  // the pass, so no half-drawn scene is ever seen.
+  BltToScene(0, 0, SceneW, SceneH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
   if (!calm) ScrollX = (ScrollX + SceneW - ScrollStep) % SceneW;
   if (GameState != Won && GameState != Halted) {
     const int rx = calm ? ShakeRange / 2 : plat::Random(ShakeRange);
@@ -237,10 +243,9 @@ void DrawScene() {
     // are clipped and the backdrop stays.
     const OpaqueBox& b = SpriteBox[k];
     const int w = b.x1 - b.x0, h = b.y1 - b.y0;
-    Blt(BackBuffer, b.x0 - rx, b.y0 - ry, w, h, SpriteMask[k], b.x0, b.y0, plat::SRCAND);
-    Blt(BackBuffer, b.x0 - rx, b.y0 - ry, w, h, SpriteImage[k], b.x0, b.y0, plat::SRCPAINT);
+    BltToScene(b.x0 - rx, b.y0 - ry, w, h, SpriteMask[k], b.x0, b.y0, plat::SRCAND);
+    BltToScene(b.x0 - rx, b.y0 - ry, w, h, SpriteImage[k], b.x0, b.y0, plat::SRCPAINT);
   }
-  CopyToPaint(&TForm1::PntMain, BackBuffer, SceneW, SceneH);
   DrawGuides();
 }
 

@@ -7,7 +7,6 @@
 
 #include "platform/Bitmap.h"
 
-extern plat::Bitmap* BackBuffer;
 extern plat::Bitmap* SpriteImage[2];
 extern plat::Bitmap* SpriteMask[2];
 extern plat::Bitmap* NoiseStrip;

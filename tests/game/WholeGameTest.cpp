@@ -408,7 +408,7 @@ TEST_F(WholeGame, FrameShowsTheGaugeTheTypedRowsAndTheFigure) {
   EXPECT_EQ(audio[audio.size() - 2].call, "WaveStop");
   EXPECT_EQ(audio.back().call, "MusicClose");
   EXPECT_TRUE(TitleLines.empty());
-  EXPECT_EQ(BackBuffer, nullptr);
+  EXPECT_EQ(NoiseStrip, nullptr);
 }
 
 // The window opens at the largest whole scale that takes at most 0.6 of the screen each

@@ -10,18 +10,18 @@ namespace {
 
 constexpr Px Black{0, 0, 0}, White{255, 255, 255};
 
-TEST_F(GfxTest, CreateAndFreeImagesManageFourteenDistinctBitmaps) {
-  plat::Bitmap* all[] = {BackBuffer,   SpriteImage[0], SpriteImage[1], SpriteMask[0],
-                         SpriteMask[1], NoiseStrip,    TextCanvas,     TextBackdrop,
-                         GaugeCanvas,  GaugeEmpty,     GaugeFull,      GuideBuffer,
-                         GuideImage0,  GuideImage1};
+TEST_F(GfxTest, CreateAndFreeImagesManageThirteenDistinctBitmaps) {
+  plat::Bitmap* all[] = {SpriteImage[0], SpriteImage[1], SpriteMask[0], SpriteMask[1],
+                         NoiseStrip,     TextCanvas,     TextBackdrop,  GaugeCanvas,
+                         GaugeEmpty,     GaugeFull,      GuideBuffer,   GuideImage0,
+                         GuideImage1};
   for (size_t i = 0; i < std::size(all); ++i) {
     ASSERT_NE(all[i], nullptr) << i;
     for (size_t j = 0; j < i; ++j) EXPECT_NE(all[i], all[j]);
   }
   ScrollX = 40;
   FreeImages();
-  EXPECT_EQ(BackBuffer, nullptr);
+  EXPECT_EQ(SpriteImage[0], nullptr);
   EXPECT_EQ(SpriteMask[1], nullptr);
   EXPECT_EQ(GuideImage1, nullptr);
   UnitBmpInit();
@@ -35,7 +35,7 @@ TEST_F(GfxTest, BuiltBitmapsHaveTheirSizes) {
     plat::Bitmap* bmp;
     int w, h;
   } cases[] = {
-      {"BackBuffer", BackBuffer, 316, 236},     {"SpriteImage0", SpriteImage[0], 320, 240},
+      {"SpriteImage0", SpriteImage[0], 320, 240},
       {"SpriteImage1", SpriteImage[1], 320, 240}, {"SpriteMask0", SpriteMask[0], 320, 240},
       {"SpriteMask1", SpriteMask[1], 320, 240}, {"NoiseStrip", NoiseStrip, 632, 236},
       {"TextCanvas", TextCanvas, 300, 60},      {"TextBackdrop", TextBackdrop, 300, 60},

@@ -118,18 +118,16 @@ void Blt(plat::Bitmap* dst, int dx, int dy, int w, int h, plat::Bitmap* src, int
   if (dst && src) plat::BitBlt(dst->GetCanvas(), dx, dy, w, h, src->GetCanvas(), sx, sy, op);
 }
 
-// Copies a composed picture to one of the window's paint areas, if the window exists.
-void CopyToPaint(plat::PaintBox* TForm1::*box, plat::Bitmap* from, int w, int h) {
-  if (Form1 && Form1->*box && from)
-    plat::BitBlt((Form1->*box)->GetCanvas(), 0, 0, w, h, from->GetCanvas(), 0, 0,
-                 plat::SRCCOPY);
+// One block transfer onto one of the window's paint areas, if the window exists.
+void BltToPaint(plat::PaintBox* TForm1::*box, int dx, int dy, int w, int h, plat::Bitmap* src,
+                int sx, int sy, plat::RasterOp op) {
+  if (Form1 && Form1->*box && src)
+    plat::BitBlt((Form1->*box)->GetCanvas(), dx, dy, w, h, src->GetCanvas(), sx, sy, op);
 }
 
-// One block transfer onto the scene's paint box, if the window exists.
-void BltToScene(int dx, int dy, int w, int h, plat::Bitmap* src, int sx, int sy,
-                plat::RasterOp op) {
-  if (Form1 && Form1->PntMain && src)
-    plat::BitBlt(Form1->PntMain->GetCanvas(), dx, dy, w, h, src->GetCanvas(), sx, sy, op);
+// Copies a composed picture to one of the window's paint areas, if the window exists.
+void CopyToPaint(plat::PaintBox* TForm1::*box, plat::Bitmap* from, int w, int h) {
+  BltToPaint(box, 0, 0, w, h, from, 0, 0, plat::SRCCOPY);
 }
 
 int CheckedSpeaker() {
@@ -232,7 +230,7 @@ void DrawScene() {
   const bool calm = plat::ReducedMotion();
   // The scene is composed on its paint box itself: the window shows its frame only after
   // the pass, so no half-drawn scene is ever seen.
-  BltToScene(0, 0, SceneW, SceneH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
+  BltToPaint(&TForm1::PntMain, 0, 0, SceneW, SceneH, NoiseStrip, ScrollX, 0, plat::SRCCOPY);
   if (!calm) ScrollX = (ScrollX + SceneW - ScrollStep) % SceneW;
   if (GameState != Won && GameState != Halted) {
     const int rx = calm ? ShakeRange / 2 : plat::Random(ShakeRange);
@@ -243,8 +241,10 @@ void DrawScene() {
     // are clipped and the backdrop stays.
     const OpaqueBox& b = SpriteBox[k];
     const int w = b.x1 - b.x0, h = b.y1 - b.y0;
-    BltToScene(b.x0 - rx, b.y0 - ry, w, h, SpriteMask[k], b.x0, b.y0, plat::SRCAND);
-    BltToScene(b.x0 - rx, b.y0 - ry, w, h, SpriteImage[k], b.x0, b.y0, plat::SRCPAINT);
+    BltToPaint(&TForm1::PntMain, b.x0 - rx, b.y0 - ry, w, h, SpriteMask[k], b.x0, b.y0,
+               plat::SRCAND);
+    BltToPaint(&TForm1::PntMain, b.x0 - rx, b.y0 - ry, w, h, SpriteImage[k], b.x0, b.y0,
+               plat::SRCPAINT);
   }
   DrawGuides();
 }

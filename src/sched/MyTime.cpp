@@ -27,12 +27,15 @@ TimerSlot& Slot(int32_t slot) {
   return SlotTable[slot];
 }
 
+// Whether a slot can fire at all: it has a callback and a positive interval.
+bool Armed(const TimerSlot& s) { return s.Callback && s.Interval > 0; }
+
 // A slot fires once more than Interval ms have passed since LastTick, so it is due at
 // LastTick + Interval + 1. Returns -1 when no slot can fire.
 int64_t EarliestDue() {
   int64_t due = -1;
   for (const TimerSlot& s : SlotTable) {
-    if (!s.Callback || s.Interval <= 0) continue;
+    if (!Armed(s)) continue;
     const int64_t t = s.LastTick + s.Interval + 1;
     if (due < 0 || t < due) due = t;
   }
@@ -40,9 +43,7 @@ int64_t EarliestDue() {
 }
 
 // Whether a slot is due at now: more than Interval ms have passed since LastTick.
-bool Due(const TimerSlot& s, int64_t now) {
-  return s.Callback && s.Interval > 0 && now - s.LastTick > s.Interval;
-}
+bool Due(const TimerSlot& s, int64_t now) { return Armed(s) && now - s.LastTick > s.Interval; }
 
 // Whether a slot fires in a pass at now whose longest due interval is lead (0: none is
 // due). Besides the due slots, a slot that would be due within the next RideAlongMs ms
@@ -56,9 +57,9 @@ bool Due(const TimerSlot& s, int64_t now) {
 constexpr int64_t RideAlongMs = 5;
 
 bool Fires(const TimerSlot& s, int64_t now, int32_t lead) {
-  if (Due(s, now)) return true;
-  return s.Callback && s.Interval > 0 && s.Interval <= lead &&
-         now - s.LastTick > s.Interval - RideAlongMs;
+  if (!Armed(s)) return false;
+  const int64_t waited = now - s.LastTick;
+  return waited > s.Interval || (s.Interval <= lead && waited > s.Interval - RideAlongMs);
 }
 
 }  // namespace

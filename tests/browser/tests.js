@@ -951,6 +951,24 @@ async function workerActive(page) {
   }), 60000);
 }
 
+// Waits until the browser has let the newest worker take over. It does so once no page of
+// the old build is left, which can be a moment after a page's close has returned: a page
+// opened before then would still be the old build's.
+async function newestWorkerActive(browser) {
+  const blank = await browser.newPage();
+  const cdp = await blank.target().createCDPSession();
+  const versions = {};
+  cdp.on('ServiceWorker.workerVersionUpdated', (e) => {
+    for (const v of e.versions) versions[v.versionId] = v;
+  });
+  await cdp.send('ServiceWorker.enable');
+  await until('the new worker to take over', () => {
+    const ids = Object.keys(versions).map(Number);
+    return ids.length > 0 && versions[Math.max(...ids)].status === 'activated';
+  }, 60000);
+  await blank.close();
+}
+
 function builtFiles(site) {
   return JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8'));
 }
@@ -1106,6 +1124,7 @@ Object.assign(tests, {
     if (build !== 'A') throw new Error('the start after the update is not build A whole: ' + build);
     if ((await outcome()) !== 'kept') throw new Error('build B was not kept');
     await page.close();
+    await newestWorkerActive(t.browser);
     page = await t.open();
     await shown(page);
     build = await buildOfPage(page, a, b);
